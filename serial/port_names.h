@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+// The folder whose symbolic links COM1..COMn name the devices of those ports:
+// $XDG_CONFIG_HOME/_KV-Tools/KelvoM/ports, by default under ~/.config.
+std::filesystem::path PortsFolder();
+
+// n for a name "COMn" in any letter case with n >= 1; nothing for any other name.
+std::optional<int> ComPortNumber(std::string_view name);
+
+// The machine's serial devices in the order that numbers the COM ports: /dev/ttyUSB*, then
+// /dev/ttyACM*, then the /dev/ttyS* of real hardware, each in numeric order. The kernel's
+// console is never among them.
+std::vector<std::filesystem::path> MachineSerialDevices();
+
+// The path to open for a port name: the port's link in PortsFolder() when it exists (even one
+// that points nowhere), otherwise the n-th machine serial device; an absolute path stands for
+// itself. Nothing for any other name or a COM number beyond the devices present.
+std::optional<std::filesystem::path> DevicePathForPort(std::string_view name);
+
+}  // namespace kelvo

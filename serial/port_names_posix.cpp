@@ -1,0 +1,107 @@
+#include "port_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <system_error>
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string EnvOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Numeric suffix of names like ttyUSB12, or nothing when the rest is not all digits.
+std::optional<int> NumberAfter(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) {
+        return std::nullopt;
+    }
+    const std::string_view digits = name.substr(prefix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return number;
+}
+
+std::vector<std::pair<int, std::string>> NumberedEntries(const fs::path& folder,
+                                                         std::string_view prefix) {
+    std::vector<std::pair<int, std::string>> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (const auto number = NumberAfter(name, prefix)) found.emplace_back(*number, name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::set<std::string> ConsoleDevices() {
+    std::ifstream active("/sys/class/tty/console/active");
+    return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
+}
+
+// The eight legacy ttyS nodes exist whether or not a UART is fitted; the placeholder ones are
+// registered as "platform" devices, fitted ones as pnp or pci.
+bool IsFittedUart(const std::string& name) {
+    std::error_code error;
+    const fs::path subsystem =
+        fs::read_symlink(fs::path("/sys/class/tty") / name / "device" / "subsystem", error);
+    return !error && subsystem.filename() != "platform";
+}
+
+}  // namespace
+
+fs::path PortsFolder() {
+    fs::path config = EnvOrEmpty("XDG_CONFIG_HOME");
+    if (config.empty() || !config.is_absolute()) config = fs::path(EnvOrEmpty("HOME")) / ".config";
+    return config / "_KV-Tools" / "KelvoM" / "ports";
+}
+
+std::optional<int> ComPortNumber(std::string_view name) {
+    if (name.size() < 4) return std::nullopt;
+    std::string prefix(name.substr(0, 3));
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const auto number = NumberAfter(prefix + std::string(name.substr(3)), "COM");
+    if (!number || *number < 1 || name[3] == '0') return std::nullopt;
+    return number;
+}
+
+std::vector<fs::path> MachineSerialDevices() {
+    std::vector<fs::path> devices;
+    for (const char* prefix : {"ttyUSB", "ttyACM"}) {
+        for (const auto& [number, name] : NumberedEntries("/dev", prefix)) {
+            devices.push_back(fs::path("/dev") / name);
+        }
+    }
+    const std::set<std::string> consoles = ConsoleDevices();
+    for (const auto& [number, name] : NumberedEntries("/dev", "ttyS")) {
+        if (!consoles.contains(name) && IsFittedUart(name)) {
+            devices.push_back(fs::path("/dev") / name);
+        }
+    }
+    return devices;
+}
+
+std::optional<fs::path> DevicePathForPort(std::string_view name) {
+    if (!name.empty() && name.front() == '/') return fs::path(name);
+    const auto number = ComPortNumber(name);
+    if (!number) return std::nullopt;
+    const fs::path link = PortsFolder() / ("COM" + std::to_string(*number));
+    std::error_code error;
+    if (fs::is_symlink(link, error)) return link;
+    const std::vector<fs::path> devices = MachineSerialDevices();
+    if (static_cast<std::size_t>(*number) > devices.size()) return std::nullopt;
+    return devices[static_cast<std::size_t>(*number) - 1];
+}
+
+}  // namespace kelvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kelvo {
+
+// The operating system's handle of an open serial device: a file descriptor on POSIX, a HANDLE
+// on Windows. Both systems use -1 for "no device".
+using NativeHandle = std::intptr_t;
+inline constexpr NativeHandle kInvalidHandle = -1;
+
+// What Com_port needs from the operating system. One implementation per system, chosen at build
+// time; tests may put a decorator in front of it to watch the openings.
+class SerialPlatform {
+public:
+    virtual ~SerialPlatform() = default;
+
+    // Opens the device behind a port name with the board's line settings (19200 baud 8N1, raw,
+    // no flow control) and no stale input. kInvalidHandle when it did not open.
+    virtual NativeHandle Open(std::string_view port_name) = 0;
+
+    // Releases the device. Given kInvalidHandle it does nothing and returns false.
+    virtual bool Close(NativeHandle handle) = 0;
+
+    // Writes every byte within the limit. False on an error, a vanished device or when the
+    // limit ran out first; what was written by then stays written.
+    virtual bool Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
+                       std::chrono::milliseconds limit) = 0;
+
+    // Waits at most the limit for one byte. False when nothing arrived: time-out, hang-up,
+    // vanished device or an invalid handle, the last three at once.
+    virtual bool ReadOne(NativeHandle handle, std::uint8_t& byte,
+                         std::chrono::milliseconds limit) = 0;
+};
+
+// The platform that Com_port uses: the system's own unless a test installed another.
+SerialPlatform& CurrentSerialPlatform();
+
+// Makes Com_port use the given platform (nullptr: the system's own again). Returns the one that
+// was in use. Not thread-safe: install before any port is opened.
+SerialPlatform* InstallSerialPlatform(SerialPlatform* platform);
+
+// The system's own platform.
+SerialPlatform& NativeSerialPlatform();
+
+}  // namespace kelvo

@@ -1,0 +1,183 @@
+// How the commands with a reply read what the board sends, including boards that answer
+// wrongly, late or not at all.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <chrono>
+#include <string>
+
+#include "board.h"
+#include "scripted_peer.h"
+#include "serial_journal.h"
+
+namespace kelvo {
+namespace {
+
+using testing::Bytes;
+using testing::ScriptedPeer;
+using testing::SerialJournal;
+using testing::ToBytes;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+Bytes Text(const std::string& text) {
+    Bytes bytes = ToBytes(text);
+    bytes.push_back(0);
+    return bytes;
+}
+
+class BoardReplyTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(OpenComPort(port, peer.DevicePath())); }
+    void TearDown() override { CloseComPort(port); }
+    const SerialJournal::Opening Opening() const { return journal.Openings().back(); }
+
+    SerialJournal journal;
+    ScriptedPeer peer;
+    ComPort port;
+};
+
+struct PresenceCase {
+    const char* name;
+    Bytes reply;
+    bool present;
+};
+
+void PrintTo(const PresenceCase& c, std::ostream* out) { *out << c.name; }
+
+class PresenceTest : public BoardReplyTest, public ::testing::WithParamInterface<PresenceCase> {};
+
+TEST_P(PresenceTest, WantsTheCapitalsKV) {
+    peer.Expect(ToBytes("?"), GetParam().reply);
+    EXPECT_EQ(BoardIsPresent(port), GetParam().present);
+    EXPECT_EQ(peer.ExpectationsLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PresenceTest,
+    ::testing::Values(PresenceCase{"kelvo_board", Text("KV-M v2.1"), true},
+                      PresenceCase{"just_kv", Text("KV"), true},
+                      PresenceCase{"lower_case", Text("kv-m"), false},
+                      PresenceCase{"mixed_case", Text("Kv-m"), false},
+                      PresenceCase{"first_letter_only", Text("K"), false},
+                      PresenceCase{"empty_text", Text(""), false},
+                      PresenceCase{"silent", {}, false},
+                      PresenceCase{"other_board", Text("ARDUINO"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardReplyTest, IdentityOf45CharactersKeeps39AndTakesAll46Bytes) {
+    const std::string identity = "KV" + std::string(43, 'i');
+    peer.Expect(ToBytes("?"), Text(identity));
+    EXPECT_EQ(BoardGetId(port), identity.substr(0, 39));
+    EXPECT_EQ(Opening().reads, 46);
+}
+
+TEST_F(BoardReplyTest, CrystalTextOf20CharactersKeeps15) {
+    peer.Expect(ToBytes("X"), Text("14.7456 MHz quartz!!"));
+    EXPECT_EQ(BoardGetXtal(port), "14.7456 MHz qua");
+}
+
+TEST_F(BoardReplyTest, TextsAreWindows1251) {
+    peer.Expect(ToBytes("?"), Text("KV \xCF\xEB\xE0\xF2\xE0"));
+    peer.Expect(ToBytes("X"), Text("16 \xCC\xC3\xF6"));
+    EXPECT_EQ(BoardGetId(port), "KV Плата");
+    EXPECT_EQ(BoardGetXtal(port), "16 МГц");
+}
+
+TEST_F(BoardReplyTest, SilentBoardGivesEmptyTextsAfterOneTimeOutEach) {
+    EXPECT_EQ(BoardGetId(port), "");
+    EXPECT_EQ(BoardGetXtal(port), "");
+    EXPECT_EQ(Opening().reads, 2);
+    EXPECT_EQ(Opening().timeouts, 2);
+}
+
+Bytes Registers() {
+    return {0xB0, 0xB1, 0xB2, 0xB3, 0xD0, 0xD1, 0xD2, 0xD3, 0xE0, 0xE1, 0xE2, 0xE3};
+}
+
+struct RegisterRuns {
+    RegisterRun port_run{0xAA, 0xAA, 0xAA, 0xAA};
+    RegisterRun ddr_run{0xAA, 0xAA, 0xAA, 0xAA};
+    RegisterRun pin_run{0xAA, 0xAA, 0xAA, 0xAA};
+};
+
+TEST_F(BoardReplyTest, RegistersInTheirThreeRuns) {
+    peer.Expect(ToBytes("PR"), Registers());
+    RegisterRuns r;
+    EXPECT_TRUE(BoardReadPorts(port, r.port_run, r.ddr_run, r.pin_run));
+    EXPECT_EQ(r.port_run, (RegisterRun{0xB0, 0xB1, 0xB2, 0xB3}));
+    EXPECT_EQ(r.ddr_run, (RegisterRun{0xD0, 0xD1, 0xD2, 0xD3}));
+    EXPECT_EQ(r.pin_run, (RegisterRun{0xE0, 0xE1, 0xE2, 0xE3}));
+}
+
+TEST_F(BoardReplyTest, RegistersSucceedOnThePortRunAlone) {
+    peer.Expect(ToBytes("PR"), {0xB0, 0xB1, 0xB2, 0xB3});
+    RegisterRuns r;
+    EXPECT_TRUE(BoardReadPorts(port, r.port_run, r.ddr_run, r.pin_run));
+    EXPECT_EQ(r.port_run, (RegisterRun{0xB0, 0xB1, 0xB2, 0xB3}));
+    EXPECT_EQ(r.ddr_run, (RegisterRun{0x00, 0x00, 0xAA, 0xAA}));
+    EXPECT_EQ(r.pin_run, (RegisterRun{0x00, 0x00, 0xAA, 0xAA}));
+}
+
+TEST_F(BoardReplyTest, RegistersOfASilentBoardFailAndLeaveDdrAndPinUnread) {
+    RegisterRuns r;
+    EXPECT_FALSE(BoardReadPorts(port, r.port_run, r.ddr_run, r.pin_run));
+    EXPECT_EQ(r.port_run, (RegisterRun{0x00, 0x00, 0xAA, 0xAA}));
+    EXPECT_EQ(r.ddr_run, (RegisterRun{0xAA, 0xAA, 0xAA, 0xAA}));
+    EXPECT_EQ(Opening().reads, 2);
+}
+
+TEST_F(BoardReplyTest, LateFirstRegisterByteShiftsEveryRegisterByOne) {
+    peer.Expect(ToBytes("PR"), Registers(), milliseconds(150));
+    RegisterRuns r;
+    EXPECT_TRUE(BoardReadPorts(port, r.port_run, r.ddr_run, r.pin_run));
+    EXPECT_EQ(r.port_run, (RegisterRun{0x00, 0xB0, 0xB1, 0xB2}));
+    EXPECT_EQ(r.ddr_run, (RegisterRun{0xB3, 0xD0, 0xD1, 0xD2}));
+    EXPECT_EQ(r.pin_run, (RegisterRun{0xD3, 0xE0, 0xE1, 0xE2}));
+    bool timed_out = false;
+    EXPECT_EQ(ReadByte(port, timed_out), 0xE3) << "the twelfth byte stays unread";
+}
+
+TEST_F(BoardReplyTest, AdcWordsHighByteFirst) {
+    Bytes reply = {0x00, 0x00, 0x03, 0xFF};
+    for (std::uint8_t i = 0; i < 12; ++i) reply.push_back(i);
+    peer.Expect(ToBytes("AR"), reply);
+    AdcValues values{};
+    EXPECT_TRUE(BoardReadAdc(port, values));
+    EXPECT_EQ(values, (AdcValues{0, 1023, 0x0001, 0x0203, 0x0405, 0x0607, 0x0809, 0x0A0B}));
+}
+
+TEST_F(BoardReplyTest, AdcOfASilentBoardFailsAfterFourReads) {
+    AdcValues values{};
+    values.fill(0xEEEE);
+    EXPECT_FALSE(BoardReadAdc(port, values));
+    EXPECT_EQ(Opening().reads, 4);
+    EXPECT_EQ(values[2], 0xEEEE);
+}
+
+TEST(BoardOnAPortThatDidNotOpen, EveryCommandReturnsAtOnce) {
+    ComPort port;
+    ASSERT_FALSE(OpenComPort(port, "/no/such/device"));
+    const auto start = Clock::now();
+    EXPECT_FALSE(BoardIsPresent(port));
+    EXPECT_EQ(BoardGetId(port), "");
+    EXPECT_EQ(BoardGetXtal(port), "");
+    RegisterRuns r;
+    EXPECT_FALSE(BoardReadPorts(port, r.port_run, r.ddr_run, r.pin_run));
+    AdcValues values{};
+    EXPECT_FALSE(BoardReadAdc(port, values));
+    EXPECT_FALSE(BoardSetTime(port));
+    EXPECT_FALSE(BoardQuit(port));
+    EXPECT_FALSE(BoardSetLed1(port, true));
+    EXPECT_FALSE(BoardWritePorts(port, r.port_run, r.ddr_run, r.pin_run));
+    EXPECT_FALSE(BoardSetAdcRef(port, 1));
+    BoardSetDac(port, 2, 0, 255);
+    BoardWriteLcd(port, {"a", "b"});
+    EXPECT_LT(Clock::now() - start, milliseconds(kReadTimeoutMs));
+    CloseComPort(port);
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,90 @@
+// How port names map to devices on this system.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com_port.h"
+#include "config_home.h"
+#include "port_names.h"
+#include "scripted_peer.h"
+
+namespace kelvo {
+namespace {
+
+using testing::ConfigHome;
+using testing::ScriptedPeer;
+
+struct NumberCase {
+    const char* name;
+    std::optional<int> number;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+
+class ComPortNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ComPortNumberTest, ReadsComNamesInAnyCase) {
+    EXPECT_EQ(ComPortNumber(GetParam().name), GetParam().number) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ComPortNumberTest,
+    ::testing::Values(NumberCase{"COM1", 1}, NumberCase{"com3", 3}, NumberCase{"Com8", 8},
+                      NumberCase{"COM12", 12}, NumberCase{"COM0", std::nullopt},
+                      NumberCase{"COM01", std::nullopt}, NumberCase{"COM", std::nullopt},
+                      NumberCase{"COM1x", std::nullopt}, NumberCase{" COM1", std::nullopt},
+                      NumberCase{"COM-1", std::nullopt}, NumberCase{"LPT1", std::nullopt},
+                      NumberCase{"", std::nullopt}));
+
+TEST(PortNames, PortsFolderFollowsTheConfigHome) {
+    ConfigHome home;
+    EXPECT_EQ(PortsFolder(), home.Root() / "_KV-Tools" / "KelvoM" / "ports");
+}
+
+TEST(PortNames, ComNameReachesTheDeviceItsLinkNamesInAnyCase) {
+    ConfigHome home;
+    ScriptedPeer peer;
+    home.LinkPort(3, peer.DevicePath());
+    EXPECT_EQ(DevicePathForPort("com3"), home.PortsFolder() / "COM3");
+    for (const char* name : {"COM3", "com3", peer.DevicePath().c_str()}) {
+        ComPort port;
+        ASSERT_TRUE(OpenComPort(port, name)) << name;
+        WriteByte(port, 'Q');
+        CloseComPort(port);
+    }
+    ASSERT_TRUE(peer.WaitForBytes(3));
+    EXPECT_EQ(peer.Received(), testing::ToBytes("QQQ"));
+}
+
+TEST(PortNames, LinkToNowhereMeansThePortDoesNotExist) {
+    ConfigHome home;
+    ComPort port;
+    EXPECT_FALSE(OpenComPort(port, "COM4"));
+    CloseComPort(port);
+}
+
+TEST(PortNames, OtherNamesLeadNowhere) {
+    for (const char* name : {"", "ttyS0", "dev/ttyS0", "COMx", "LPT1"}) {
+        EXPECT_EQ(DevicePathForPort(name), std::nullopt) << name;
+    }
+}
+
+TEST(PortNames, MachineDevicesNeverIncludeTheKernelConsole) {
+    std::ifstream active("/sys/class/tty/console/active");
+    const std::vector<std::string> consoles{std::istream_iterator<std::string>(active), {}};
+    const auto devices = MachineSerialDevices();
+    for (const std::string& console : consoles) {
+        EXPECT_EQ(std::count(devices.begin(), devices.end(), "/dev/" + console), 0) << console;
+    }
+}
+
+}  // namespace
+}  // namespace kelvo

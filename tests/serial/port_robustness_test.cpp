@@ -1,0 +1,147 @@
+// The faults a real device and a stray setting produce: ports that do not open, files that are
+// not terminals, devices that vanish, and openings repeated without end.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "com_port.h"
+#include "config_home.h"
+#include "scripted_peer.h"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::ConfigHome;
+using testing::ScriptedPeer;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+milliseconds ProcessCpuTime() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return milliseconds(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000);
+}
+
+// Every transfer on a port that did not open fails at once, without waiting for a time-out.
+void ExpectEveryTransferFailsAtOnce(ComPort& port) {
+    const auto start = Clock::now();
+    EXPECT_FALSE(WriteByte(port, '?'));
+    const std::uint8_t block[] = {1, 2, 3};
+    EXPECT_FALSE(WriteBlock(port, block, 3));
+    bool timed_out = false;
+    EXPECT_EQ(ReadByte(port, timed_out), 0);
+    EXPECT_TRUE(timed_out);
+    std::uint8_t bytes[4];
+    EXPECT_FALSE(ReadBytes(port, bytes, 4));
+    std::uint16_t words[8];
+    EXPECT_FALSE(ReadWords(port, words, 8));
+    char text[40] = "junk";
+    EXPECT_EQ(ReadString(port, text, 40), 0);
+    EXPECT_STREQ(text, "");
+    // Eight reads were made; one real time-out alone would take 101 ms.
+    EXPECT_LT(Clock::now() - start, milliseconds(kReadTimeoutMs));
+}
+
+class PortThatDoesNotOpen : public ::testing::TestWithParam<const char*> {
+protected:
+    ConfigHome home;  // COM1..COM8 all point nowhere
+};
+
+TEST_P(PortThatDoesNotOpen, FailsEveryTransferAtOnce) {
+    ComPort port;
+    EXPECT_FALSE(OpenComPort(port, GetParam()));
+    EXPECT_EQ(port.handle, kInvalidHandle);
+    ExpectEveryTransferFailsAtOnce(port);
+    CloseComPort(port);
+    CloseComPort(port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PortThatDoesNotOpen,
+                         ::testing::Values("", "COM2", "com5", "NOPORT", "COM", "/no/such/device",
+                                           "/dev/null", "/tmp"));
+
+TEST(PortRobustness, RegularFileIsRefusedAndLeftUnchanged) {
+    const fs::path file = fs::temp_directory_path() / "kelvo-not-a-port.bin";
+    const std::string content = "board commands must never land here\n";
+    std::ofstream(file, std::ios::binary) << content;
+    ComPort port;
+    EXPECT_FALSE(OpenComPort(port, file.string()));
+    ExpectEveryTransferFailsAtOnce(port);
+    CloseComPort(port);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    fs::remove(file);
+}
+
+TEST(PortRobustness, SecondOpeningOfAnOpenPortFails) {
+    ScriptedPeer peer;
+    ComPort first;
+    ComPort second;
+    ASSERT_TRUE(OpenComPort(first, peer.DevicePath()));
+    EXPECT_FALSE(OpenComPort(second, peer.DevicePath()));
+    CloseComPort(second);
+    CloseComPort(first);
+    ASSERT_TRUE(OpenComPort(second, peer.DevicePath())) << "released on close";
+    CloseComPort(second);
+}
+
+TEST(PortRobustness, DeviceVanishingMidReadReturnsAtOnceWithoutSpinning) {
+    ScriptedPeer peer;
+    ComPort port;
+    ASSERT_TRUE(OpenComPort(port, peer.DevicePath()));
+    std::thread unplug([&] {
+        std::this_thread::sleep_for(milliseconds(20));
+        peer.Vanish();
+    });
+    const auto wall_start = Clock::now();
+    const auto cpu_start = ProcessCpuTime();
+    // The first read is under way when the device goes; the rest start on a dead device. Each
+    // would cost 101 ms if it waited, and a whole core if it spun.
+    constexpr int kReads = 20;
+    for (int i = 0; i < kReads; ++i) {
+        bool timed_out = false;
+        EXPECT_EQ(ReadByte(port, timed_out), 0);
+        EXPECT_TRUE(timed_out);
+    }
+    char text[40];
+    EXPECT_EQ(ReadString(port, text, 40), 0);
+    EXPECT_FALSE(WriteByte(port, '?'));
+    const auto wall = Clock::now() - wall_start;
+    const auto cpu = ProcessCpuTime() - cpu_start;
+    unplug.join();
+    EXPECT_LT(wall, kReads / 2 * milliseconds(kReadTimeoutMs));
+    EXPECT_LT(cpu, milliseconds(200));
+    CloseComPort(port);
+}
+
+TEST(PortRobustness, TenThousandOpeningsLeakNoDescriptor) {
+    ScriptedPeer peer;
+    ConfigHome home;
+    home.LinkPort(1, peer.DevicePath());
+    const std::size_t before = OpenDescriptors();
+    for (int i = 0; i < 10000; ++i) {
+        ComPort port;
+        ASSERT_TRUE(OpenComPort(port, i % 2 == 0 ? "COM1" : peer.DevicePath()));
+        CloseComPort(port);
+        ComPort refused;
+        ASSERT_FALSE(OpenComPort(refused, "/dev/null"));
+        CloseComPort(refused);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace kelvo
