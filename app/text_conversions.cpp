@@ -26,7 +26,7 @@ bool IsDigit(QChar c, int base) {
 }
 
 QStringView SkipLeadingBlanks(QStringView text) {
-    while (text.startsWith(kBlank)) text = text.mid(1);
+    while (text.startsWith(kBlank)) text = text.sliced(1);
     return text;
 }
 
@@ -79,16 +79,15 @@ QString ConversionError::Message() const {
 
 std::int32_t TextToInteger(const QString& text) {
     QStringView rest = SkipLeadingBlanks(text);
-    bool negative = false;
+    const bool negative = TakeChar(rest, u'-');
     int base = 10;
-    if (rest.startsWith(u'+') || rest.startsWith(u'-')) {
-        negative = rest.front() == u'-';
-        rest = rest.sliced(1);
-    } else if (TakeChar(rest, u'$')) {
-        base = 16;
-    } else if (rest.startsWith(u"0x")) {
-        base = 16;
-        rest = rest.sliced(2);
+    if (!negative && !TakeChar(rest, u'+')) {
+        if (TakeChar(rest, u'$')) {
+            base = 16;
+        } else if (rest.startsWith(u"0x")) {
+            base = 16;
+            rest = rest.sliced(2);
+        }
     }
     if (rest.isEmpty()) throw NotAnInteger(text);
     for (const QChar c : rest) {

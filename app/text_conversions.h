@@ -32,6 +32,7 @@ std::int32_t TextToInteger(const QString& text);
 long double TextToDecimal(const QString& text, QChar decimal_separator);
 
 // The fields' readers, which take an empty field as a fixed default instead of converting it.
+// A value beyond the single-precision range becomes infinite.
 
 // The ADC reference voltage in single precision; 5 when empty.
 float ReferenceVoltage(const QString& text, QChar decimal_separator);
