@@ -1,0 +1,34 @@
+#include "error_display.h"
+
+#include <QMessageBox>
+
+namespace kelvo {
+namespace {
+
+bool box_open = false;
+
+}  // namespace
+
+QString ApplicationTitle() {
+    return QStringLiteral("Kelvo Demo");
+}
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > u'.') return message + u'.';
+    return message;
+}
+
+bool ErrorBoxOpen() {
+    return box_open;
+}
+
+void ShowError(const QString& message) {
+    if (box_open) return;
+    box_open = true;
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
+                    QMessageBox::Ok);
+    box.exec();
+    box_open = false;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace kelvo {
+
+// The application's title: the caption of its windows' task-bar entry and of every error box.
+QString ApplicationTitle();
+
+// The text an error box shows for an error message: the message, with a full stop added when
+// it is not empty and its last character sorts after ".", as a letter or a digit does.
+QString ErrorBoxText(const QString& message);
+
+// Whether an error box is open now.
+bool ErrorBoxOpen();
+
+// Shows the message in a modal error box titled with the application's title and returns when
+// the user has closed it. Events, timer ticks included, go on meanwhile; an error raised by
+// one of them while the box is open is dropped, so that boxes never pile up.
+void ShowError(const QString& message);
+
+// Runs a handler of the window framework. An exception abandons the handler where it was
+// raised and is shown by ShowError; nothing unwinds into the framework. True when the handler
+// ran to its end.
+template <typename Handler>
+bool RunHandler(Handler&& handler) noexcept {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowError(QString());
+    }
+    return false;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,63 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+
+#include "board.h"
+#include "error_display.h"
+#include "port_session.h"
+#include "settings.h"
+
+namespace kelvo {
+
+TfrmMain* frmMain = nullptr;
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+    frmMain = this;
+    BuildMainWindow(*this, *this);
+    BindHandlers();
+    RunHandler([this] { FormCreate(this); });
+}
+
+TfrmMain::~TfrmMain() {
+    if (frmMain == this) frmMain = nullptr;
+}
+
+// Each step opens and closes the port on its own and runs whatever the steps before found.
+void TfrmMain::FormCreate(QObject* /*Sender*/) {
+    LoadSettings();
+    FillPortList();
+    cmbVREFChange(this);
+    UpdatePorts();
+    UpdateConnectionStatus();
+    PushOutputs();
+}
+
+void TfrmMain::FormClose(QObject* /*Sender*/, CloseAction& /*Action*/) {
+    WithPort(PortName, [](ComPort& port) { BoardQuit(port); });
+    SaveSettings();
+}
+
+void TfrmMain::btnExitClick(QObject* /*Sender*/) {
+    close();
+}
+
+void TfrmMain::LoadSettings() {
+    PortName = ReadPortSetting();
+}
+
+void TfrmMain::SaveSettings() {
+    WritePortSetting(PortName);
+}
+
+// A close whose handler failed, a failed save for one, is abandoned: the window stays.
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    CloseAction action = CloseAction::Free;
+    if (!RunHandler([&] { FormClose(this, action); }) || action == CloseAction::None) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+}  // namespace kelvo

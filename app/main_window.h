@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include "main_window_controls.h"
+
+namespace kelvo {
+
+struct StatusDisplay;
+
+// What becomes of a window asked to close: kept open, or closed for good.
+enum class CloseAction { None, Free };
+
+// The main window: the controls of MainWindowControls, the board's state as they show it, and
+// the handlers of their events. Every operation that talks to the board opens PortName, does
+// its commands and closes the port again before it touches a control.
+class TfrmMain : public QWidget, public MainWindowControls {
+    Q_OBJECT
+  public:
+    // Builds the window, binds its handlers and runs FormCreate, all before the window is
+    // shown. Sets frmMain first.
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Set while the port panel is filled from the board, so that the bit boxes' handler
+    // ignores the changes this makes.
+    bool Updating = false;
+    // The port every board operation opens; empty until one is chosen or loaded.
+    QString PortName;
+    // Whether the board answered at the last presence check.
+    bool Connected = false;
+
+    // Start-up, closing and the saved port.
+    void FormCreate(QObject* Sender);
+    void FormClose(QObject* Sender, CloseAction& Action);
+    void btnExitClick(QObject* Sender);
+    void LoadSettings();
+    void SaveSettings();
+
+    // Port selection and connection status.
+    void FillPortList();
+    void UpdateConnectionStatus();
+    void cmbCOMPortsChange(QObject* Sender);
+    void btnSearchClick(QObject* Sender);
+
+    // Polling and refresh.
+    void TimerTimer(QObject* Sender);
+    void EditPeriodChange(QObject* Sender);
+    void btnRefreshClick(QObject* Sender);
+    void PushOutputs();
+
+    // ADC panel, reference and supply voltage.
+    void UpdateAdc();
+    void cmbVREFChange(QObject* Sender);
+    void EditVREFChange(QObject* Sender);
+    void EditVREFKeyPress(QObject* Sender, QChar& Key);
+    void EditVCCChange(QObject* Sender);
+    void EditVCCKeyPress(QObject* Sender, QChar& Key);
+
+    // Port register panel.
+    void UpdatePorts();
+    void CheckBoxClick(QObject* Sender);
+
+    // LEDs and LCD text.
+    void SendLeds();
+    void SendLcdText();
+    void chkLED1Click(QObject* Sender);
+    void chkLED2Click(QObject* Sender);
+    void MemoLCDChange(QObject* Sender);
+
+    // DAC panel.
+    void UpdateDac();
+    void cmbDACChange(QObject* Sender);
+    void EditDACMin_HexChange(QObject* Sender);
+    void EditDACMax_HexChange(QObject* Sender);
+    void EditDACMin_HexKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void EditDACMax_HexKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void EditDACMin_HexKeyPress(QObject* Sender, QChar& Key);
+    void EditDACMax_HexKeyPress(QObject* Sender, QChar& Key);
+
+    // About window and help.
+    void ImgLogoClick(QObject* Sender);
+    void btnHelpClick(QObject* Sender);
+
+    // The status memo's font colour: kNotConnectedColour while it says that no board answers.
+    QColor StatusColour() const;
+
+  signals:
+    // The window was closed for good; the program ends.
+    void Closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BindHandlers();
+    void ShowStatus(const StatusDisplay& display);
+};
+
+// The main window of the running program, set before the window builds itself.
+extern TfrmMain* frmMain;
+
+}  // namespace kelvo

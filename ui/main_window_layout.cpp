@@ -1,0 +1,360 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "default_button.h"
+#include "limited_memo.h"
+#include "main_window_controls.h"
+
+namespace kelvo {
+namespace {
+
+// Texts of labels are drawn at the top left unless said otherwise.
+constexpr Qt::Alignment kCentredVertically = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentredAtTop = Qt::AlignHCenter | Qt::AlignTop;
+constexpr Qt::Alignment kCentredAtBottom = Qt::AlignHCenter | Qt::AlignBottom;
+
+// What the LCD memo takes, line breaks counted as two characters: two lines of the board's
+// sixteen-character display and a line break.
+constexpr int kLcdTextLimit = 36;
+
+constexpr int kPollingPeriodMs = 1000;
+
+// The faces of the Windows original first. Elsewhere the window font falls back to a narrow
+// sans-serif face with Cyrillic, whose widths match the original's closely enough for the
+// captions to fit their fixed labels ("ADC0" in 28 pixels), and then to the face every Linux
+// desktop with Qt has. Sizes are character heights in pixels at 96 dpi.
+QFont SansSerifFont(int pixel_size) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans Narrow"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixel_size);
+    return font;
+}
+
+QFont MonospacedFont(int pixel_size) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(pixel_size);
+    return font;
+}
+
+void WithoutScrollBars(QPlainTextEdit& memo) {
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+template <typename Control>
+Control* Named(Control* control, const QString& name) {
+    control->setObjectName(name);
+    return control;
+}
+
+QGroupBox* AddGroup(QWidget* parent, const QString& name, const QRect& geometry,
+                    const QString& title) {
+    auto* group = Named(new QGroupBox(title, parent), name);
+    group->setGeometry(geometry);
+    return group;
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, bool word_wrap = false) {
+    auto* label = Named(new QLabel(text, parent), name);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    label->setWordWrap(word_wrap);
+    return label;
+}
+
+// A label that takes the size of its text.
+QLabel* AddAutoSizedLabel(QWidget* parent, const QString& name, QPoint position,
+                          const QString& text) {
+    auto* label = Named(new QLabel(text, parent), name);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* AddEdit(QWidget* parent, const QString& name, const QRect& geometry,
+                   const QString& text = {}, bool enabled = true) {
+    auto* edit = Named(new QLineEdit(text, parent), name);
+    edit->setGeometry(geometry);
+    edit->setEnabled(enabled);
+    return edit;
+}
+
+QComboBox* AddList(QWidget* parent, const QString& name, const QRect& geometry,
+                   const QStringList& items = {}, int selected = -1) {
+    auto* list = Named(new QComboBox(parent), name);
+    list->setGeometry(geometry);
+    list->addItems(items);
+    list->setCurrentIndex(selected);
+    return list;
+}
+
+QPushButton* AddButton(QWidget* parent, const QString& name, const QRect& geometry,
+                       const QString& text) {
+    auto* button = Named(new QPushButton(text, parent), name);
+    button->setGeometry(geometry);
+    // Outside a dialog only an auto-default button takes Enter when it has the focus.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QRect& geometry,
+                       const QString& text = {}) {
+    auto* box = Named(new QCheckBox(text, parent), name);
+    box->setGeometry(geometry);
+    return box;
+}
+
+void BuildConnectionGroup(QWidget& window, MainWindowControls& c) {
+    c.GroupConnection = AddGroup(&window, QStringLiteral("GroupConnection"), {16, 16, 217, 96},
+                                 QStringLiteral("Связь c платой"));
+    c.Label1 = AddLabel(c.GroupConnection, QStringLiteral("Label1"), {8, 24, 28, 20},
+                        QStringLiteral("Порт:"), kCentredVertically);
+    c.cmbCOMPorts = AddList(c.GroupConnection, QStringLiteral("cmbCOMPorts"), {40, 24, 57, 21});
+    c.btnSearch = AddButton(c.GroupConnection, QStringLiteral("btnSearch"), {104, 24, 57, 21},
+                            QStringLiteral("Поиск"));
+    c.memoConnection =
+        Named(new QPlainTextEdit(c.GroupConnection), QStringLiteral("memoConnection"));
+    c.memoConnection->setGeometry(8, 56, 153, 33);
+    c.memoConnection->setReadOnly(true);
+    c.memoConnection->setLineWrapMode(QPlainTextEdit::NoWrap);
+    c.memoConnection->setFont(SansSerifFont(11));
+    WithoutScrollBars(*c.memoConnection);
+}
+
+void BuildLedGroup(QWidget& window, MainWindowControls& c) {
+    c.GroupLEDs = AddGroup(&window, QStringLiteral("GroupLEDs"), {432, 120, 177, 57},
+                           QStringLiteral("Светодиоды на KelvoM"));
+    c.chkLED1 = AddCheckBox(c.GroupLEDs, QStringLiteral("chkLED1"), {16, 24, 49, 17},
+                            QStringLiteral("LED1"));
+    c.chkLED2 = AddCheckBox(c.GroupLEDs, QStringLiteral("chkLED2"), {112, 24, 49, 17},
+                            QStringLiteral("LED2"));
+}
+
+// Labels first, then the fields: the order the group's children are counted in.
+void BuildAdcGroup(QWidget& window, MainWindowControls& c) {
+    c.GroupADC =
+        AddGroup(&window, QStringLiteral("GroupADC"), {248, 120, 169, 257}, QStringLiteral("АЦП"));
+    for (int k = 0; k < kAdcChannels; ++k) {
+        c.AdcLabels[k] =
+            AddLabel(c.GroupADC, QStringLiteral("Label%1").arg(k + 2), {16, 24 + 24 * k, 28, 20},
+                     QStringLiteral("ADC%1").arg(k), kCentredVertically);
+    }
+    c.Label10 = AddLabel(c.GroupADC, QStringLiteral("Label10"), {16, 224, 28, 20},
+                         QStringLiteral("VREF"), kCentredVertically);
+    c.Label11 = AddLabel(c.GroupADC, QStringLiteral("Label11"), {148, 224, 8, 21},
+                         QStringLiteral("V"), kCentredVertically);
+    for (int k = 0; k < kAdcChannels; ++k) {
+        c.AdcCodeFields[k] = AddEdit(c.GroupADC, QStringLiteral("Edit%1").arg(k + 1),
+                                     {56, 24 + 24 * k, 49, 21}, {}, false);
+    }
+    for (int k = 0; k < kAdcChannels; ++k) {
+        c.AdcVoltageFields[k] = AddEdit(c.GroupADC, QStringLiteral("Edit%1").arg(k + 9),
+                                        {104, 24 + 24 * k, 49, 21}, {}, false);
+    }
+    c.cmbVREF =
+        AddList(c.GroupADC, QStringLiteral("cmbVREF"), {56, 224, 57, 21},
+                {QStringLiteral("AREF"), QStringLiteral("AVCC"), QStringLiteral("IntRef")}, 1);
+    c.EditVREF =
+        AddEdit(c.GroupADC, QStringLiteral("EditVREF"), {112, 224, 33, 21}, QStringLiteral("5"));
+}
+
+// One register row of the port panel, in the order of rows.
+struct RegisterRowLayout {
+    const char* name;
+    int name_label;  // the value label is the next number
+};
+constexpr RegisterRowLayout kRegisterRowLayouts[kRegisterRows] = {
+    {"PORTB", 20}, {"DDRB", 22}, {"PINB", 24}, {"PORTC", 14}, {"DDRC", 16}, {"PINC", 18},
+    {"PORTD", 26}, {"DDRD", 28}, {"PIND", 30}, {"PORTE", 32}, {"DDRE", 34}, {"PINE", 36},
+};
+
+// The rows of the name labels in their creation order: "PINC" comes before "DDRC".
+constexpr int kNameLabelCreationRows[kRegisterRows] = {0, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11};
+
+int RegisterRowTop(int row) {
+    return 32 + 56 * (row / 3) + 16 * (row % 3);
+}
+
+// Labels first (names, then values), then the bit panels.
+void BuildPortGroup(QWidget& window, MainWindowControls& c) {
+    c.GroupPorts = AddGroup(&window, QStringLiteral("GroupPorts"), {16, 120, 217, 257},
+                            QStringLiteral("Порты"));
+    for (const int row : kNameLabelCreationRows) {
+        const RegisterRowLayout& layout = kRegisterRowLayouts[row];
+        c.RegisterNameLabels[row] =
+            AddAutoSizedLabel(c.GroupPorts, QStringLiteral("Label%1").arg(layout.name_label),
+                              {16, RegisterRowTop(row)}, QString::fromLatin1(layout.name));
+    }
+    for (int row = 0; row < kRegisterRows; ++row) {
+        c.RegisterValueLabels[row] = AddAutoSizedLabel(
+            c.GroupPorts, QStringLiteral("Label%1").arg(kRegisterRowLayouts[row].name_label + 1),
+            {72, RegisterRowTop(row)}, QStringLiteral("0x00"));
+    }
+    for (int row = 0; row < kRegisterRows; ++row) {
+        auto* panel = Named(new QWidget(c.GroupPorts), QStringLiteral("Panel%1").arg(row + 1));
+        panel->setGeometry(106, RegisterRowTop(row), 92, 15);
+        c.RegisterPanels[row] = panel;
+        for (int column = 0; column < kBitsPerRegister; ++column) {
+            // The fifth box is two pixels wider than the others.
+            const int width = column == 4 ? 17 : 15;
+            c.RegisterBitBoxes[row][column] =
+                AddCheckBox(panel, QStringLiteral("CheckBox%1").arg(8 * row + column + 1),
+                            {11 * column, 0, width, 15});
+        }
+    }
+}
+
+void BuildLcdGroup(QWidget& window, MainWindowControls& c) {
+    c.GroupLCD =
+        AddGroup(&window, QStringLiteral("GroupLCD"), {432, 184, 177, 65}, QStringLiteral("ЖКИ"));
+    c.MemoLCD = Named(new LimitedMemo(kLcdTextLimit, c.GroupLCD), QStringLiteral("MemoLCD"));
+    c.MemoLCD->setGeometry(16, 16, 145, 38);
+    c.MemoLCD->setPlainText(QStringLiteral("Kelvo board\nLCD example"));
+    c.MemoLCD->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    c.MemoLCD->setFont(MonospacedFont(13));
+    c.MemoLCD->setToolTip(QStringLiteral("Текст обновляется сразу"));
+    WithoutScrollBars(*c.MemoLCD);
+}
+
+void BuildDacGroup(QWidget& window, MainWindowControls& c) {
+    const QString level_hint = QStringLiteral("Используйте кнопки вверх и вниз");
+    c.GroupDAC =
+        AddGroup(&window, QStringLiteral("GroupDAC"), {432, 256, 177, 121}, QStringLiteral("ЦАП"));
+    c.Label38 = AddLabel(c.GroupDAC, QStringLiteral("Label38"), {16, 16, 145, 17},
+                         QStringLiteral("Режим работы:"), kCentredAtTop);
+    c.lblDACmin = AddLabel(c.GroupDAC, QStringLiteral("lblDACmin"), {16, 60, 73, 25},
+                           QStringLiteral("Мин. значение:"), kCentredAtBottom, true);
+    c.lblDACmax = AddLabel(c.GroupDAC, QStringLiteral("lblDACmax"), {88, 60, 73, 25},
+                           QStringLiteral("Макс. значение:"), kCentredAtBottom, true);
+    c.cmbDAC =
+        AddList(c.GroupDAC, QStringLiteral("cmbDAC"), {16, 32, 145, 21},
+                {QStringLiteral("Выключен"), QStringLiteral("Напряжение"), QStringLiteral("Пила"),
+                 QStringLiteral("Треугольник"), QStringLiteral("Меандр")},
+                0);
+    c.EditDACMin_Hex = AddEdit(c.GroupDAC, QStringLiteral("EditDACMin_Hex"), {16, 88, 33, 21},
+                               QStringLiteral("0"));
+    c.EditDACMin_Hex->setToolTip(level_hint);
+    c.EditDACMin_Voltage = AddEdit(c.GroupDAC, QStringLiteral("EditDACMin_Voltage"),
+                                   {48, 88, 41, 21}, QStringLiteral("0 V"), false);
+    c.EditDACMax_Hex = AddEdit(c.GroupDAC, QStringLiteral("EditDACMax_Hex"), {88, 88, 33, 21},
+                               QStringLiteral("255"));
+    c.EditDACMax_Hex->setToolTip(level_hint);
+    c.EditDACMax_Voltage = AddEdit(c.GroupDAC, QStringLiteral("EditDACMax_Voltage"),
+                                   {120, 88, 41, 21}, QStringLiteral("5,1 V"), false);
+}
+
+// The period field lies over the right end of its caption: labels are created first, so
+// they are drawn beneath.
+void BuildPollingGroup(QWidget& window, MainWindowControls& c) {
+    c.GroupBox1 = AddGroup(&window, QStringLiteral("GroupBox1"), {432, 16, 177, 96},
+                           QStringLiteral("Обновление данных"));
+    c.Label12 = AddLabel(c.GroupBox1, QStringLiteral("Label12"), {34, 28, 57, 21},
+                         QStringLiteral("Период:"), kCentredVertically);
+    c.Label13 = AddLabel(c.GroupBox1, QStringLiteral("Label13"), {124, 28, 21, 21},
+                         QStringLiteral("мс"), kCentredVertically);
+    c.EditPeriod = AddEdit(c.GroupBox1, QStringLiteral("EditPeriod"), {86, 28, 33, 21},
+                           QString::number(kPollingPeriodMs));
+    c.btnRefresh = AddButton(c.GroupBox1, QStringLiteral("btnRefresh"), {34, 56, 105, 25},
+                             QStringLiteral("Обновить"));
+}
+
+void BuildParametersGroup(QWidget& window, MainWindowControls& c) {
+    c.GroupBox2 = AddGroup(&window, QStringLiteral("GroupBox2"), {248, 16, 169, 96},
+                           QStringLiteral("Параметры"));
+    c.Label39 = AddLabel(c.GroupBox2, QStringLiteral("Label39"), {140, 40, 8, 21},
+                         QStringLiteral("V"), kCentredVertically);
+    c.Label40 = AddLabel(c.GroupBox2, QStringLiteral("Label40"), {16, 27, 65, 50},
+                         QStringLiteral("Напряжение питания платы:"), kCentredVertically, true);
+    c.EditVCC =
+        AddEdit(c.GroupBox2, QStringLiteral("EditVCC"), {104, 40, 33, 21}, QStringLiteral("5"));
+}
+
+void BuildButtons(QWidget& window, MainWindowControls& c) {
+    c.btnHelp =
+        AddButton(&window, QStringLiteral("btnHelp"), {85, 390, 121, 25}, QStringLiteral("Помощь"));
+    c.btnAbout = AddButton(&window, QStringLiteral("btnAbout"), {260, 390, 121, 25},
+                           QStringLiteral("О программе..."));
+    c.btnExit =
+        AddButton(&window, QStringLiteral("btnExit"), {435, 390, 121, 25}, QStringLiteral("Выход"));
+}
+
+// The port panel is visited from row PORTC on, then PORTB to PINB, then PORTE to PINE.
+constexpr int kRegisterRowsInTabOrder[kRegisterRows] = {3, 4, 5, 6, 7, 8, 0, 1, 2, 9, 10, 11};
+
+// Tab visits the groups in this order, and within each group its controls as listed;
+// disabled fields are skipped as Tab reaches them.
+std::vector<QWidget*> TabOrder(const MainWindowControls& c) {
+    std::vector<QWidget*> order{c.cmbCOMPorts, c.btnSearch, c.memoConnection, c.chkLED1, c.chkLED2};
+    order.insert(order.end(), c.AdcCodeFields.begin(), c.AdcCodeFields.end());
+    order.insert(order.end(), c.AdcVoltageFields.begin(), c.AdcVoltageFields.end());
+    order.insert(order.end(), {c.EditVREF, c.cmbVREF});
+    for (const int row : kRegisterRowsInTabOrder) {
+        // Within a row the bits go from right to left.
+        order.insert(order.end(), c.RegisterBitBoxes[row].rbegin(), c.RegisterBitBoxes[row].rend());
+    }
+    order.insert(order.end(), {c.MemoLCD, c.btnAbout, c.cmbDAC, c.EditDACMin_Hex,
+                               c.EditDACMin_Voltage, c.EditDACMax_Hex, c.EditDACMax_Voltage,
+                               c.btnExit, c.EditPeriod, c.btnRefresh, c.btnHelp, c.EditVCC});
+    return order;
+}
+
+}  // namespace
+
+QPoint CentredOnScreen(const QRect& screen, const QSize& window) {
+    return {screen.left() + std::max(0, (screen.width() - window.width()) / 2),
+            screen.top() + std::max(0, (screen.height() - window.height()) / 2)};
+}
+
+void BuildMainWindow(QWidget& window, MainWindowControls& c) {
+    window.setObjectName(QStringLiteral("frmMain"));
+    window.setWindowTitle(QStringLiteral("Kelvo Demo"));
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint);
+    window.setFixedSize(kMainWindowSize);
+    window.setFont(SansSerifFont(12));
+
+    BuildConnectionGroup(window, c);
+    BuildLedGroup(window, c);
+    BuildAdcGroup(window, c);
+    BuildPortGroup(window, c);
+    BuildLcdGroup(window, c);
+    BuildDacGroup(window, c);
+    BuildPollingGroup(window, c);
+    BuildParametersGroup(window, c);
+    BuildButtons(window, c);
+
+    // Tab moves the focus out of the memos instead of typing a tab.
+    c.memoConnection->setTabChangesFocus(true);
+    c.MemoLCD->setTabChangesFocus(true);
+    const std::vector<QWidget*> order = TabOrder(c);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    c.cmbCOMPorts->setFocus();
+    SetDefaultButton(window, *c.btnRefresh);
+
+    c.Timer = Named(new QTimer(&window), QStringLiteral("Timer"));
+    c.Timer->setInterval(kPollingPeriodMs);
+    c.Timer->start();
+
+    if (const QScreen* screen = window.screen()) {
+        window.move(CentredOnScreen(screen->geometry(), window.frameGeometry().size()));
+    }
+}
+
+}  // namespace kelvo
