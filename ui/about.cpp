@@ -1,0 +1,122 @@
+#include "about.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "link_label.h"
+#include "shell_open.h"
+
+namespace kelvo {
+
+TfrmAbout* frmAbout = nullptr;
+
+namespace {
+
+constexpr int kLabelLeft = 8;
+constexpr int kLabelWidth = 217;
+
+QFont FontOf(const QStringList& families, bool bold = false) {
+    QFont font;
+    // The faces of the Windows original first, then a sans-serif face with Cyrillic that every
+    // Linux desktop with Qt has.
+    font.setFamilies(families + QStringList{QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(12);
+    font.setBold(bold);
+    return font;
+}
+
+QGroupBox* AddGroup(QWidget* parent, const QRect& geometry) {
+    auto* group = new QGroupBox(parent);
+    group->setGeometry(geometry);
+    return group;
+}
+
+template <typename Label>
+Label* AddLabel(QGroupBox* group, int top, int height, const QString& text) {
+    auto* label = new Label(text, group);
+    label->setGeometry(kLabelLeft, top, kLabelWidth, height);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+QPoint CentredOver(const QRect& over, const QSize& size) {
+    return {std::max(0, over.left() + (over.width() - size.width()) / 2),
+            std::max(0, over.top() + (over.height() - size.height()) / 2)};
+}
+
+TfrmAbout::TfrmAbout(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("О программе"));
+    setFixedSize(262, 360);
+    setFont(FontOf({QStringLiteral("Microsoft Sans Serif")}));
+    // Closing the main window ends the program even while this window is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    GroupBox1 = AddGroup(this, {16, 8, 233, 10});
+
+    GroupBox2 = AddGroup(this, {16, 24, 233, 184});
+    Label1 = AddLabel<QLabel>(GroupBox2, 16, 14, QStringLiteral("Kelvo Demo"));
+    Label1->setFont(FontOf({QStringLiteral("MS Sans Serif")}, true));
+    Label2 = AddLabel<QLabel>(GroupBox2, 32, 26,
+                              QStringLiteral("Демонстрационная программа для плат серии Kelvo"));
+    Label2->setWordWrap(true);
+    Label3 = AddLabel<QLabel>(GroupBox2, 64, 15, QStringLiteral("Версия 2.1,  Апрель 2014"));
+    Label4 = AddLabel<QLabel>(GroupBox2, 80, 13, QStringLiteral("Для Windows XP/7/8.1/10"));
+    // The maker is a fictional one of our own; its addresses use the reserved example domains.
+    Label5 = AddLabel<QLabel>(GroupBox2, 96, 13, QStringLiteral("Мастерская «Пример»"));
+    Label6 = AddLabel<QLabel>(GroupBox2, 112, 13, QStringLiteral("Учебные платы и программы"));
+    Label7 = AddLabel<QLabel>(GroupBox2, 128, 13, QStringLiteral("г. Образцовск, ул. Тестовая, 1"));
+    Label8 = AddLabel<QLabel>(GroupBox2, 144, 13, QStringLiteral("Вопросы и предложения:"));
+    lblEmail1 = AddLabel<LinkLabel>(GroupBox2, 160, 13, QStringLiteral("info@example.org"));
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(80, 320, 105, 25);
+    // Outside a dialog only autoDefault lets Enter click the focused button.
+    Button1->setAutoDefault(true);
+
+    GroupBox3 = AddGroup(this, {16, 208, 233, 100});
+    Label10 = AddLabel<QLabel>(GroupBox3, 16, 13, QStringLiteral("Дополнительная информация:"));
+    lblSite = AddLabel<LinkLabel>(GroupBox3, 32, 13, QStringLiteral("https://www.example.org"));
+    Label12 = AddLabel<QLabel>(GroupBox3, 58, 13, QStringLiteral("Техническая поддержка"));
+    lblEmail2 = AddLabel<LinkLabel>(GroupBox3, 74, 13, QStringLiteral("kelvo-support@example.com"));
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(lblSite, &LinkLabel::clicked, this, [this] { lblSiteClick(lblSite); });
+    connect(lblEmail1, &LinkLabel::clicked, this, [this] { lblEmailClick(lblEmail1); });
+    connect(lblEmail2, &LinkLabel::clicked, this, [this] { lblEmailClick(lblEmail2); });
+}
+
+void TfrmAbout::ShowInFront() {
+    if (!placed_ && mainWindow_) {
+        move(CentredOver(mainWindow_->frameGeometry(), frameGeometry().size()));
+    }
+    placed_ = true;
+    show();
+    raise();
+    activateWindow();
+    Button1->setFocus();
+}
+
+void TfrmAbout::Button1Click(QObject* /*Sender*/) {
+    close();
+}
+
+void TfrmAbout::lblSiteClick(QObject* /*Sender*/) {
+    ShellOpen(this, lblSite->text());
+}
+
+void TfrmAbout::lblEmailClick(QObject* Sender) {
+    if (auto* label = qobject_cast<QLabel*>(Sender)) {
+        ShellOpen(this, QStringLiteral("mailto:") + label->text());
+    }
+}
+
+}  // namespace kelvo
