@@ -1,0 +1,29 @@
+#pragma once
+
+#include "board_state.h"
+
+namespace kelvo::sim {
+
+enum class CommandKind {
+    kIdentity,     // "?"
+    kCrystal,      // "X"
+    kSetTime,      // "T" and four bytes, most significant first
+    kQuit,         // "Q"
+    kLed,          // "L" and "0".."3"
+    kReadPorts,    // "PR"
+    kWritePorts,   // "PW" and twelve register bytes
+    kReadAdc,      // "AR"
+    kSetAdcRef,    // "AF" and the reference index
+    kSetDac,       // "V", the mode and its level bytes
+    kLcd,          // "D" and its first two lines
+    kLcdMoreLine,  // a further line of the same "D"
+};
+
+// One command as the board decoded it from the byte stream.
+struct Command {
+    CommandKind kind;
+    Bytes data;                // the bytes after the command's letters
+    std::vector<Bytes> lines;  // kLcd: both lines; kLcdMoreLine: that line
+};
+
+}  // namespace kelvo::sim

@@ -1,0 +1,70 @@
+#include "port_link.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "port_names.h"
+
+namespace kelvo::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Puts a link to target at path in one step, replacing what was there.
+void SwapLink(const fs::path& path, const fs::path& target) {
+    const fs::path temporary = path.parent_path() / ("." + path.filename().string() +
+                                                     ".kelvo-sim-" + std::to_string(getpid()));
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    fs::create_symlink(target, temporary);
+    fs::rename(temporary, path);
+}
+
+}  // namespace
+
+PortLink::PortLink(int number, const fs::path& device)
+    : link_(PortsFolder() / ("COM" + std::to_string(number))) {
+    const fs::file_status status = fs::symlink_status(link_);
+    if (fs::is_symlink(status)) {
+        const fs::path target = fs::read_symlink(link_);
+        std::error_code error;
+        if (fs::exists(link_, error)) {
+            throw std::runtime_error(link_.string() + " already leads to " + target.string() +
+                                     "; pick another port name or remove that link");
+        }
+        previous_target_ = target;
+    } else if (fs::exists(status)) {
+        throw std::runtime_error(link_.string() + " exists and is not a link; it is left alone");
+    }
+    fs::create_directories(link_.parent_path());
+    LeadTo(device);
+}
+
+PortLink::~PortLink() {
+    std::error_code error;
+    if (fs::read_symlink(link_, error) != target_ || error) return;  // someone else's now
+    if (previous_target_) {
+        try {
+            SwapLink(link_, *previous_target_);
+        } catch (const fs::filesystem_error&) {
+            fs::remove(link_, error);
+        }
+    } else {
+        fs::remove(link_, error);
+    }
+}
+
+void PortLink::LeadTo(const fs::path& device) {
+    SwapLink(link_, device);
+    target_ = device;
+}
+
+void PortLink::LeadNowhere() {
+    LeadTo(link_.parent_path() / (link_.filename().string() + "-gone"));
+}
+
+}  // namespace kelvo::sim

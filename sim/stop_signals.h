@@ -1,0 +1,18 @@
+#pragma once
+
+namespace kelvo::sim {
+
+// Turns SIGINT, SIGTERM and SIGHUP into a readable descriptor, so that the main loop notices
+// them in its poll and ends normally, cleaning up on the way out. One instance at a time.
+class StopSignals {
+  public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // Readable once a stop signal arrived.
+    int Descriptor() const;
+};
+
+}  // namespace kelvo::sim
