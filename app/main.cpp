@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 
+#include "about.h"
+#include "app_icon.h"
 #include "error_display.h"
 #include "main_window.h"
 
@@ -14,12 +16,17 @@ int main(int argc, char* argv[]) {
     // go through QLocale, so the C functions keep the point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationDisplayName(kelvo::ApplicationTitle());
+    QApplication::setWindowIcon(kelvo::ApplicationIcon());
+    // Lets the desktop match the windows with the installed menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.KelvoDemo"));
 
     // Only what the windows' own handlers do not catch arrives here: a failure while a window
     // is built. It is shown, and the program ends.
     std::unique_ptr<kelvo::TfrmMain> main_window;
+    std::unique_ptr<kelvo::TfrmAbout> about_window;
     try {
         main_window = std::make_unique<kelvo::TfrmMain>();
+        about_window = std::make_unique<kelvo::TfrmAbout>(main_window.get());
         QObject::connect(main_window.get(), &kelvo::TfrmMain::Closed, &application,
                          &QCoreApplication::quit);
         main_window->show();

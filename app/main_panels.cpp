@@ -1,8 +1,8 @@
 #include "main_window.h"
 
 // The panels' own work: the ADC panel, the port register panel, the LEDs and LCD text, the DAC
-// panel, the About window and help. The start-up sequence, the refresh and the polling tick
-// already call these at their places; until they are written they do nothing.
+// panel. The start-up sequence, the refresh and the polling tick already call these at their
+// places; until they are written they do nothing.
 
 namespace kelvo {
 
@@ -32,8 +32,5 @@ void TfrmMain::EditDACMax_HexKeyDown(QObject* /*Sender*/, int& /*Key*/,
                                      Qt::KeyboardModifiers /*Shift*/) {}
 void TfrmMain::EditDACMin_HexKeyPress(QObject* /*Sender*/, QChar& /*Key*/) {}
 void TfrmMain::EditDACMax_HexKeyPress(QObject* /*Sender*/, QChar& /*Key*/) {}
-
-void TfrmMain::ImgLogoClick(QObject* /*Sender*/) {}
-void TfrmMain::btnHelpClick(QObject* /*Sender*/) {}
 
 }  // namespace kelvo

@@ -53,6 +53,7 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainWindow_(mainWindow) {
+    frmAbout = this;
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(262, 360);
@@ -92,6 +93,10 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
     connect(lblSite, &LinkLabel::clicked, this, [this] { lblSiteClick(lblSite); });
     connect(lblEmail1, &LinkLabel::clicked, this, [this] { lblEmailClick(lblEmail1); });
     connect(lblEmail2, &LinkLabel::clicked, this, [this] { lblEmailClick(lblEmail2); });
+}
+
+TfrmAbout::~TfrmAbout() {
+    if (frmAbout == this) frmAbout = nullptr;
 }
 
 void TfrmAbout::ShowInFront() {

@@ -26,7 +26,9 @@ class TfrmAbout : public QWidget {
   public:
     // The main window is only where the About window is centred the first time; it neither
     // owns nor is owned by the About window.
+    // Sets frmAbout.
     explicit TfrmAbout(QWidget* mainWindow);
+    ~TfrmAbout() override;
 
     // Shows the window in front of the program's other windows, or only brings it to the front
     // when it is already shown, and returns at once.

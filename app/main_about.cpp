@@ -1,0 +1,17 @@
+#include "about.h"
+#include "main_window.h"
+#include "shell_open.h"
+
+// The two buttons that lead away from the board: the About window and the help document.
+
+namespace kelvo {
+
+void TfrmMain::ImgLogoClick(QObject* /*Sender*/) {
+    if (frmAbout) frmAbout->ShowInFront();
+}
+
+void TfrmMain::btnHelpClick(QObject* /*Sender*/) {
+    ShellOpen(this, HelpDocumentPath());
+}
+
+}  // namespace kelvo
