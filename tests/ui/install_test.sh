@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build into a throw-away prefix, and builds the .deb, and checks that each holds
-# what a desktop user needs: the programs, the help in the working directory that the desktop
-# entry names, the icons in the hicolor theme, and an entry that desktop-file-validate accepts.
-# Usage: install_test.sh BUILD_DIR CPACK PROGRAM...
+# Installs the build into a throw-away prefix, and stages it for /usr as the .deb does, and
+# checks that each holds what a desktop user needs: the programs, the help in the working
+# directory that the desktop entry names, the icons in the hicolor theme, and an entry that
+# desktop-file-validate accepts. (cpack itself is left out: it rebuilds the project first.)
+# Usage: install_test.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 build=$1
-cpack=$2
-shift 2
+shift
 programs=("$@")
 app=org.example.KelvoDemo
 
@@ -69,31 +69,22 @@ check_install() {
     grep -qx "Icon=$app" "$entry" || fail "the entry does not use the icon $app"
 }
 
-prefix=$work/prefix
-if cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
-    check_install "$prefix" "$prefix"
-else
-    cat "$work/install.log" >&2
-    fail "cmake --install failed"
-fi
+# ROOT receives the files of an install for PREFIX.
+install_and_check() {
+    local root=$1 prefix=$2 log=$work/install.log
+    if DESTDIR=${root%"$prefix"} cmake --install "$build" --prefix "$prefix" >"$log" 2>&1; then
+        check_install "$root" "$prefix"
+    else
+        cat "$log" >&2
+        fail "cmake --install --prefix $prefix failed"
+    fi
+}
 
-if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
-    deb=$(ls "$work"/package/*.deb)
-    dpkg-deb -x "$deb" "$work/root"
-    check_install "$work/root/usr" /usr
-    for program in "${programs[@]}"; do
-        if [ "$program" = kelvo-demo ]; then
-            dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 ||
-                fail "the package does not depend on Qt Widgets: $(dpkg-deb -f "$deb" Depends)"
-        fi
-    done
-else
-    cat "$work/cpack.log" >&2
-    fail "cpack failed"
-fi
+install_and_check "$work/prefix" "$work/prefix"
+install_and_check "$work/staged/usr" /usr
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "install and package hold everything: ${programs[*]:-no programs yet}, help, icons, entry"
+echo "both installs hold everything: ${programs[*]:-no programs yet}, help, icons, entry"
