@@ -20,10 +20,11 @@ using KeyPressHandler = void (TfrmMain::*)(QObject*, QChar&);
 // Every handler runs through RunHandler, which shows what it raises; the control that raised
 // the event is passed first.
 template <typename Sender, typename Signal>
-void Bind(TfrmMain& window, Sender* sender, Signal signal, Handler handler) {
-    QObject::connect(sender, signal, &window, [&window, sender, handler] {
-        RunHandler([&] { (window.*handler)(sender); });
-    });
+void Bind(TfrmMain& window, Sender* sender, Signal signal, Handler handler,
+          Qt::ConnectionType type = Qt::AutoConnection) {
+    QObject::connect(
+        sender, signal, &window,
+        [&window, sender, handler] { RunHandler([&] { (window.*handler)(sender); }); }, type);
 }
 
 void BindKeys(TfrmMain& window, QWidget* sender, KeyDownHandler key_down,
@@ -49,7 +50,11 @@ void TfrmMain::BindHandlers() {
     Bind(*this, cmbCOMPorts, &QComboBox::activated, &TfrmMain::cmbCOMPortsChange);
     Bind(*this, btnSearch, &QPushButton::clicked, &TfrmMain::btnSearchClick);
 
-    Bind(*this, Timer, &QTimer::timeout, &TfrmMain::TimerTimer);
+    // Qt fires no timer again while its own timeout is being handled, as it would be while the
+    // error box of a failed tick is open. Run as a posted event, a tick has ended by the time
+    // its box is shown, and the timer goes on ticking meanwhile. A slow tick still leaves at
+    // most one tick waiting, since the timer fires only while events are processed.
+    Bind(*this, Timer, &QTimer::timeout, &TfrmMain::TimerTimer, Qt::QueuedConnection);
     Bind(*this, EditPeriod, &QLineEdit::textChanged, &TfrmMain::EditPeriodChange);
     Bind(*this, btnRefresh, &QPushButton::clicked, &TfrmMain::btnRefreshClick);
 

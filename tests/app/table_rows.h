@@ -15,7 +15,7 @@ concept NamedRow = requires(const Row& row) {
 };
 
 template <NamedRow Row>
-std::string RowName(const testing::TestParamInfo<Row>& info) {
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     return info.param.name;
 }
 

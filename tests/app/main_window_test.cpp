@@ -1,0 +1,456 @@
+// The real main window under the offscreen platform, with a throw-away config home, against
+// scripted boards on real ptys: start-up, the saved port, closing, port selection and polling.
+
+#include "main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "error_display.h"
+#include "qstring_printer.h"
+#include "serial_journal.h"
+#include "table_rows.h"
+#include "window_test_support.h"
+
+namespace kelvo {
+namespace {
+
+using kelvo::PrintTo;
+
+using testing::AnsweringBoard;
+using testing::Bytes;
+using testing::MessageBoxWatcher;
+using testing::SerialJournal;
+using testing::ToBytes;
+using Opening = SerialJournal::Opening;
+
+const QString kNoBoard = QStringLiteral("Плата не подключена");
+
+QColor InitialTextColour() {
+    return QApplication::palette().color(QPalette::Text);
+}
+
+QString ConnectedText(const AnsweringBoard& board) {
+    return QString::fromStdString(board.Identity() + "\nXTAL: " + board.Crystal());
+}
+
+std::vector<std::string> OpenedNames(const std::vector<Opening>& openings) {
+    std::vector<std::string> names;
+    for (const Opening& opening : openings) {
+        if (opening.opened) names.push_back(opening.name);
+    }
+    return names;
+}
+
+Bytes Written(const Opening& opening) {
+    return opening.written;
+}
+
+// The bytes of a connection update: presence, identity, crystal, then the clock, whose four
+// bytes depend on the time.
+void ExpectConnectionUpdate(const Opening& opening, const std::string& port) {
+    EXPECT_EQ(opening.name, port);
+    EXPECT_TRUE(opening.opened);
+    ASSERT_EQ(opening.written.size(), 8u);
+    EXPECT_EQ(Bytes(opening.written.begin(), opening.written.begin() + 4), ToBytes("??XT"));
+}
+
+// One window per test, built when the test has set up its home, settings and boards.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void Start() { window = std::make_unique<TfrmMain>(); }
+
+    void Link(int number, const AnsweringBoard& board) {
+        home.LinkPort(number, board.DevicePath());
+    }
+
+    std::vector<Opening> Openings() const { return journal.Openings(); }
+
+    testing::ProgramHome home;
+    SerialJournal journal;
+    MessageBoxWatcher boxes;
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(MainWindowTest, SetsTheGlobalReferenceBeforeStartUpAndClearsItAtTheEnd) {
+    Start();
+    EXPECT_EQ(frmMain, window.get());
+    window.reset();
+    EXPECT_EQ(frmMain, nullptr);
+}
+
+TEST_F(MainWindowTest, FirstStartCreatesTheSettingsAndShowsNothingUntilTheFirstTick) {
+    Start();
+    EXPECT_EQ(testing::ReadSettings(home), "");
+    EXPECT_EQ(window->PortName, "");
+    EXPECT_EQ(window->cmbCOMPorts->count(), 0);
+    EXPECT_EQ(window->memoConnection->toPlainText(), "");
+    EXPECT_EQ(window->StatusColour(), InitialTextColour());
+    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_EQ(window->Timer->interval(), 1000);
+
+    ASSERT_TRUE(testing::WaitFor([&] { return !window->memoConnection->toPlainText().isEmpty(); }));
+    EXPECT_EQ(window->memoConnection->toPlainText(), kNoBoard + "\n");
+    EXPECT_EQ(window->StatusColour(), QColor(255, 0, 0));
+    EXPECT_FALSE(window->Connected);
+
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(testing::ReadSettings(home), "[General]\nPort=\n");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+struct SavedPortRow {
+    const char* name;
+    std::optional<std::string> settings;
+    bool board_on_com3;
+    QString port_name;
+    QString selected;
+    bool connected;
+};
+
+class SavedPortTest : public MainWindowTest, public ::testing::WithParamInterface<SavedPortRow> {};
+
+// The list shows the ports that open; the saved name is kept as it was, whatever the list.
+TEST_P(SavedPortTest, SelectsTheSavedPortAndSavesItAgain) {
+    const SavedPortRow& row = GetParam();
+    AnsweringBoard elsewhere("KV elsewhere");
+    AnsweringBoard board;
+    Link(1, elsewhere);
+    if (row.board_on_com3) Link(3, board);
+    testing::WriteSettings(home, row.settings);
+    Start();
+
+    EXPECT_EQ(window->PortName, row.port_name);
+    EXPECT_EQ(window->cmbCOMPorts->currentText(), row.selected);
+    EXPECT_EQ(window->cmbCOMPorts->count(), row.board_on_com3 ? 2 : 1);
+    EXPECT_EQ(window->Connected, row.connected);
+    if (row.connected) {
+        EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(board));
+        EXPECT_EQ(window->StatusColour(), QColor(0, 0, 255));
+    } else {
+        EXPECT_EQ(window->memoConnection->toPlainText(), "\n" + kNoBoard + "\n");
+        EXPECT_EQ(window->StatusColour(), QColor(255, 0, 0));
+    }
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(testing::ReadSettings(home), "[General]\nPort=" + row.port_name.toStdString() + "\n");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SavedPortTest,
+    ::testing::Values(SavedPortRow{"saved_port_that_does_not_open", "[General]\nPort=COM3\n", false,
+                                   "COM3", "", false},
+                      SavedPortRow{"saved_lower_case_port_that_opens", "[General]\nPort=com3\n",
+                                   true, "com3", "COM3", true},
+                      SavedPortRow{"saved_port_outside_the_list", "[General]\nPort=COM12\n", true,
+                                   "COM12", "", false}),
+    RowName<SavedPortRow>);
+
+TEST_F(MainWindowTest, ASavedValueThatIsNotTextIsShownAndTheRestOfStartUpSkipped) {
+    AnsweringBoard board;
+    Link(3, board);
+    testing::WriteSettings(home, "[General]\nPort=@ByteArray(COM3)\n");
+    Start();
+
+    EXPECT_EQ(boxes.Texts(), QStringList{"Invalid data type for 'Port'"});
+    EXPECT_TRUE(Openings().empty()) << "a start-up step ran after the error";
+    EXPECT_EQ(window->PortName, "");
+    EXPECT_EQ(window->cmbCOMPorts->count(), 0);
+    EXPECT_EQ(window->memoConnection->toPlainText(), "");
+
+    // The program runs on: the search finds the board.
+    window->btnSearch->click();
+    EXPECT_EQ(window->PortName, "COM3");
+    EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(board));
+}
+
+// Every step of the start-up opens and closes the port on its own, in a fixed order, before
+// the window is shown.
+TEST_F(MainWindowTest, StartUpTalksToTheBoardInItsOrderBeforeTheWindowIsShown) {
+    AnsweringBoard board;
+    Link(3, board);
+    testing::WriteSettings(home, "[General]\nPort=COM3\n");
+    Start();
+    EXPECT_FALSE(window->isVisible());
+
+    const std::vector<Opening> openings = Openings();
+    ASSERT_EQ(openings.size(), 9u);
+    for (int n = 1; n <= 8; ++n) {
+        const Opening& listed = openings[n - 1];
+        EXPECT_EQ(listed.name, "COM" + std::to_string(n));
+        EXPECT_EQ(listed.opened, n == 3);
+        EXPECT_TRUE(listed.written.empty()) << "listing the ports sends nothing";
+    }
+    ExpectConnectionUpdate(openings[8], "COM3");
+    for (const Opening& opening : openings) EXPECT_TRUE(opening.closed || !opening.opened);
+}
+
+TEST_F(MainWindowTest, SearchTakesTheFirstPortWhereABoardAnswers) {
+    AnsweringBoard second("KV board on COM2");
+    AnsweringBoard fifth("KV board on COM5");
+    Link(2, second);
+    Link(5, fifth);
+    testing::WriteSettings(home, "[General]\nPort=COM5\n");
+    Start();
+    EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(fifth));
+    journal.Clear();
+
+    window->btnSearch->click();
+
+    EXPECT_EQ(window->PortName, "COM2");
+    EXPECT_EQ(window->cmbCOMPorts->currentText(), "COM2");
+    EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(second));
+    const std::vector<Opening> openings = Openings();
+    ASSERT_EQ(openings.size(), 10u);
+    EXPECT_EQ(OpenedNames({openings.begin(), openings.begin() + 8}),
+              (std::vector<std::string>{"COM2", "COM5"}));
+    EXPECT_EQ(openings[8].name, "COM2");
+    EXPECT_EQ(Written(openings[8]), ToBytes("?")) << "the probe";
+    ExpectConnectionUpdate(openings[9], "COM2");
+}
+
+TEST_F(MainWindowTest, SearchWithoutBoardsKeepsThePortAndTheStatus) {
+    testing::WriteSettings(home, "[General]\nPort=COM3\n");
+    Start();
+    const QString before = window->memoConnection->toPlainText();
+    window->btnSearch->click();
+    EXPECT_EQ(window->PortName, "COM3");
+    EXPECT_EQ(window->cmbCOMPorts->currentIndex(), -1);
+    EXPECT_EQ(window->memoConnection->toPlainText(), before);
+}
+
+TEST_F(MainWindowTest, PickingAPortShowsItsBoardAndSetsItsClock) {
+    AnsweringBoard board;
+    Link(4, board);
+    Start();
+    window->show();
+    journal.Clear();
+
+    window->cmbCOMPorts->setFocus();
+    QTest::keyClick(window->cmbCOMPorts, Qt::Key_Down);
+
+    EXPECT_EQ(window->PortName, "COM4");
+    EXPECT_TRUE(window->Connected);
+    EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(board));
+    EXPECT_EQ(window->StatusColour(), QColor(0, 0, 255));
+    const std::vector<Opening> openings = Openings();
+    ASSERT_EQ(openings.size(), 1u);
+    ExpectConnectionUpdate(openings[0], "COM4");
+}
+
+// The tick, run by hand so that each one can be looked at.
+class PollingTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        Link(3, board);
+        testing::WriteSettings(home, "[General]\nPort=COM3\n");
+        Start();
+        window->Timer->stop();
+        journal.Clear();
+    }
+
+    void Tick() { window->TimerTimer(window->Timer); }
+
+    AnsweringBoard board;
+};
+
+TEST_F(PollingTest, NoticesABoardUnpluggedAndItsReturn) {
+    ASSERT_EQ(window->memoConnection->toPlainText(), ConnectedText(board));
+
+    home.UnlinkPort(3);
+    Tick();
+    EXPECT_FALSE(window->Connected);
+    EXPECT_EQ(window->memoConnection->toPlainText(), kNoBoard + "\n");
+    EXPECT_EQ(window->StatusColour(), QColor(255, 0, 0));
+    Tick();
+    EXPECT_EQ(window->memoConnection->toPlainText(), kNoBoard + "\n");
+
+    journal.Clear();
+    home.LinkPort(3, board.DevicePath());
+    Tick();
+    EXPECT_TRUE(window->Connected);
+    EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(board));
+    EXPECT_EQ(window->StatusColour(), QColor(0, 0, 255));
+    std::vector<Opening> openings = Openings();
+    ASSERT_GE(openings.size(), 2u);
+    EXPECT_EQ(Written(openings[0]), ToBytes("?")) << "the tick's presence check";
+    ExpectConnectionUpdate(openings[1], "COM3");
+
+    // Known again: the next tick only refreshes the panels, without setting the clock.
+    journal.Clear();
+    Tick();
+    openings = Openings();
+    ASSERT_GE(openings.size(), 1u);
+    EXPECT_EQ(Written(openings[0]), ToBytes("?"));
+    for (const Opening& opening : openings) {
+        EXPECT_EQ(std::count(opening.written.begin(), opening.written.end(), 'T'), 0);
+    }
+    EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(board));
+}
+
+TEST_F(PollingTest, ABoardAnsweringAtTheFirstTickWithoutStatusCountsAsKnown) {
+    window->memoConnection->clear();
+    window->memoConnection->setPalette(QApplication::palette());
+    Tick();
+    EXPECT_TRUE(window->Connected);
+    EXPECT_EQ(window->memoConnection->toPlainText(), "");
+}
+
+TEST_F(PollingTest, RefreshUpdatesTheConnectionAndEnterInThePeriodFieldClicksIt) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->EditPeriod->setFocus();
+    QTest::keyClick(window->EditPeriod, Qt::Key_Return);
+    const std::vector<Opening> openings = Openings();
+    ASSERT_GE(openings.size(), 1u);
+    ExpectConnectionUpdate(openings[0], "COM3");
+}
+
+TEST_F(MainWindowTest, TheTimerTicksOnItsOwnAndKeepsTickingWhileAnErrorBoxIsOpen) {
+    Start();
+    window->EditPeriod->setText("100");
+    ASSERT_EQ(window->Timer->interval(), 100);
+    // The user leaves the box of a bad period open for a while; ticks meanwhile find no board.
+    boxes.KeepOpen(std::chrono::milliseconds(600));
+    bool red_while_open = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        red_while_open =
+            red_while_open || (ErrorBoxOpen() && window->StatusColour() == QColor(255, 0, 0));
+    });
+    watch.start(5);
+    window->EditPeriod->setText("1a");
+    EXPECT_TRUE(red_while_open);
+    EXPECT_EQ(window->memoConnection->toPlainText(), kNoBoard + "\n");
+    EXPECT_EQ(boxes.Texts(), QStringList{"'1a' is not a valid integer value."});
+    EXPECT_EQ(window->Timer->interval(), 100);
+}
+
+struct PeriodRow {
+    const char* name;
+    QString before;
+    QString text;
+    bool enabled;
+    int interval;
+    QString error;
+};
+
+class PeriodTest : public MainWindowTest, public ::testing::WithParamInterface<PeriodRow> {};
+
+TEST_P(PeriodTest, SetsTheTimerOrLeavesItAsItWas) {
+    const PeriodRow& row = GetParam();
+    Start();
+    window->EditPeriod->setText(row.before);
+    window->EditPeriod->setText(row.text);
+    EXPECT_EQ(window->Timer->isActive(), row.enabled);
+    EXPECT_EQ(window->Timer->interval(), row.interval);
+    EXPECT_EQ(boxes.Texts(), row.error.isEmpty() ? QStringList() : QStringList{row.error});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PeriodTest,
+    ::testing::Values(PeriodRow{"default", "500", "1000", true, 1000, ""},
+                      PeriodRow{"below_the_minimum", "1000", "99", true, 100, ""},
+                      PeriodRow{"zero", "1000", "0", true, 100, ""},
+                      PeriodRow{"negative", "1000", "-5", true, 100, ""},
+                      PeriodRow{"empty_stops_polling", "1000", "", false, 100, ""},
+                      PeriodRow{"empty_then_number_starts_again", "", "300", true, 300, ""},
+                      PeriodRow{"dollar_hex", "500", "$3E8", true, 1000, ""},
+                      PeriodRow{"0x_hex", "500", "0x3E8", true, 1000, ""},
+                      PeriodRow{"letter_keeps_the_timer", "500", "a", true, 500,
+                                "'a' is not a valid integer value."},
+                      PeriodRow{"letter_after_empty_keeps_it_off", "", "a", false, 100,
+                                "'a' is not a valid integer value."}),
+    RowName<PeriodRow>);
+
+TEST_F(MainWindowTest, TypingAPeriodKeyByKeyFollowsEachText) {
+    Start();
+    window->EditPeriod->clear();
+    std::vector<std::pair<bool, int>> after;
+    for (const Qt::Key key : {Qt::Key_2, Qt::Key_0, Qt::Key_0}) {
+        QTest::keyClick(window->EditPeriod, key);
+        after.emplace_back(window->Timer->isActive(), window->Timer->interval());
+    }
+    EXPECT_EQ(after, (std::vector<std::pair<bool, int>>{{true, 100}, {true, 100}, {true, 200}}));
+}
+
+struct CloseRow {
+    const char* name;
+    bool exit_button;
+};
+
+class CloseTest : public MainWindowTest, public ::testing::WithParamInterface<CloseRow> {};
+
+TEST_P(CloseTest, SendsTheQuitCommandAndSavesThePort) {
+    AnsweringBoard board;
+    Link(3, board);
+    testing::WriteSettings(home, "[General]\nPort=COM3\n");
+    Start();
+    window->show();
+    bool closed = false;
+    QObject::connect(window.get(), &TfrmMain::Closed, [&] { closed = true; });
+    journal.Clear();
+
+    if (GetParam().exit_button) {
+        window->btnExit->click();
+    } else {
+        window->close();
+    }
+
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(window->isVisible());
+    const std::vector<Opening> openings = Openings();
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0].name, "COM3");
+    EXPECT_EQ(Written(openings[0]), ToBytes("Q"));
+    EXPECT_EQ(testing::ReadSettings(home), "[General]\nPort=COM3\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
+                         ::testing::Values(CloseRow{"exit_button", true},
+                                           CloseRow{"close_box", false}),
+                         RowName<CloseRow>);
+
+TEST_F(MainWindowTest, AFailedSaveAbandonsTheCloseAndTheNextCloseTriesAgain) {
+    AnsweringBoard board;
+    Link(3, board);
+    testing::WriteSettings(home, "[General]\nPort=COM3\n");
+    Start();
+    window->show();
+    bool closed = false;
+    QObject::connect(window.get(), &TfrmMain::Closed, [&] { closed = true; });
+    // A folder where the settings file belongs: the write cannot go through, not even as root.
+    std::filesystem::remove(testing::SettingsFile(home));
+    std::filesystem::create_directory(testing::SettingsFile(home));
+    journal.Clear();
+
+    EXPECT_FALSE(window->close());
+
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(boxes.Texts(), QStringList{"Failed to set data for 'Port'"});
+    ASSERT_EQ(Openings().size(), 1u);
+    EXPECT_EQ(Written(Openings()[0]), ToBytes("Q")) << "the quit went out before the save";
+
+    std::filesystem::remove(testing::SettingsFile(home));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(testing::ReadSettings(home), "[General]\nPort=COM3\n");
+    EXPECT_EQ(Openings().size(), 2u) << "the whole shutdown ran again";
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,90 @@
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSettings>
+#include <QTest>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace kelvo::testing {
+
+using Clock = std::chrono::steady_clock;
+
+MessageBoxWatcher::MessageBoxWatcher(std::chrono::milliseconds keep_open) : keep_open_(keep_open) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
+    timer_.start();
+}
+
+QStringList MessageBoxWatcher::Texts() const {
+    QStringList texts;
+    for (const Box& box : boxes_) texts << box.text;
+    return texts;
+}
+
+void MessageBoxWatcher::Look() {
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible()) continue;
+        ++open;
+        const auto known = std::find_if(seen_.begin(), seen_.end(),
+                                        [box](const auto& entry) { return entry.first == box; });
+        if (known == seen_.end()) {
+            boxes_.push_back({box->windowTitle(), box->text(), box->icon(),
+                              static_cast<int>(box->buttons().size())});
+            seen_.emplace_back(box, Clock::now());
+        } else if (Clock::now() - known->second >= keep_open_) {
+            seen_.erase(known);
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else {
+                box->close();
+            }
+        }
+    }
+    most_open_ = std::max(most_open_, open);
+}
+
+ProgramHome::ProgramHome() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(Root().string()));
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    return QTest::qWaitFor(condition, static_cast<int>(limit.count()));
+}
+
+std::filesystem::path SettingsFile(const ConfigHome& home) {
+    return home.Root() / "_KV-Tools" / "KelvoM.conf";
+}
+
+void WriteSettings(const ConfigHome& home, const std::optional<std::string>& text) {
+    const std::filesystem::path file = SettingsFile(home);
+    std::filesystem::remove_all(file);
+    if (!text) return;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << *text;
+}
+
+std::optional<std::string> ReadSettings(const ConfigHome& home) {
+    std::ifstream in(SettingsFile(home));
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+AnsweringBoard::AnsweringBoard(const std::string& identity, const std::string& crystal)
+    : identity_(identity), crystal_(crystal) {
+    Bytes identity_reply = ToBytes(identity);
+    identity_reply.push_back(0);
+    Bytes crystal_reply = ToBytes(crystal);
+    crystal_reply.push_back(0);
+    peer_.AnswerAlways(ToBytes("?"), identity_reply);
+    peer_.AnswerAlways(ToBytes("X"), crystal_reply);
+}
+
+}  // namespace kelvo::testing

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config_home.h"
+#include "scripted_peer.h"
+
+namespace kelvo::testing {
+
+// Watches for the program's message boxes while a test runs, also inside the event loop of a
+// box, notes each one and closes it after a while.
+class MessageBoxWatcher : public QObject {
+  public:
+    explicit MessageBoxWatcher(std::chrono::milliseconds keep_open = std::chrono::milliseconds(0));
+
+    // How long the user takes to close each box from now on.
+    void KeepOpen(std::chrono::milliseconds keep_open) { keep_open_ = keep_open; }
+
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        int buttons;
+    };
+    const std::vector<Box>& Boxes() const { return boxes_; }
+    QStringList Texts() const;
+    // The most boxes seen open at the same time.
+    int MostOpenAtOnce() const { return most_open_; }
+
+  private:
+    void Look();
+
+    std::chrono::milliseconds keep_open_;
+    QTimer timer_;
+    std::vector<Box> boxes_;
+    std::vector<std::pair<QMessageBox*, std::chrono::steady_clock::time_point>> seen_;
+    int most_open_ = 0;
+};
+
+// A throw-away config home that the program's settings also use. Qt looks up the settings
+// folder once per process, so each test points it at its own home.
+class ProgramHome : public ConfigHome {
+  public:
+    ProgramHome();
+};
+
+// Runs the event loop until the condition holds or the limit runs out; the result is the
+// condition's.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+
+// The settings file of the program under the test's config home.
+std::filesystem::path SettingsFile(const ConfigHome& home);
+// Writes the settings file's text as it stands, or removes it.
+void WriteSettings(const ConfigHome& home, const std::optional<std::string>& text);
+std::optional<std::string> ReadSettings(const ConfigHome& home);
+
+// A scripted board that answers every presence, identity and crystal request and takes
+// everything else silently.
+class AnsweringBoard {
+  public:
+    explicit AnsweringBoard(const std::string& identity = "KV-M demo board",
+                            const std::string& crystal = "16 MHz");
+    const std::string& Identity() const { return identity_; }
+    const std::string& Crystal() const { return crystal_; }
+    ScriptedPeer& Peer() { return peer_; }
+    const std::string& DevicePath() const { return peer_.DevicePath(); }
+
+  private:
+    std::string identity_;
+    std::string crystal_;
+    ScriptedPeer peer_;
+};
+
+}  // namespace kelvo::testing
