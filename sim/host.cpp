@@ -148,9 +148,22 @@ void SimulatorHost::VanishWhenDue(TimePoint now) {
     if (!pty_ || !options_.vanish_after) return;
     const auto since_open = firmware_.Commands() - commands_at_open_;
     if (since_open < static_cast<std::uint64_t>(*options_.vanish_after)) return;
-    if (!transmitter_.Idle()) return;
-    if (!vanish_started_) vanish_started_ = now;
-    if (pty_->UnreadByProgram() > 0 && now < *vanish_started_ + kVanishGrace) return;
+    if (!transmitter_.Idle()) {
+        vanish_started_.reset();
+        return;
+    }
+    if (!vanish_started_) {
+        vanish_started_ = now;
+        reply_seen_unread_ = false;
+    }
+    // A reply reaches the terminal side a moment after it was written, so "nothing unread"
+    // counts only once the reply was seen waiting there; otherwise the grace decides.
+    if (pty_->UnreadByProgram() > 0) {
+        reply_seen_unread_ = true;
+        if (now < *vanish_started_ + kVanishGrace) return;
+    } else if (!reply_seen_unread_ && now < *vanish_started_ + kVanishGrace) {
+        return;
+    }
     ClosePort(now);
     return_at_ = now + options_.return_after;
     Announce("the port vanished; it comes back in " +

@@ -46,6 +46,7 @@ class SimulatorHost {
     std::unique_ptr<PortLink> link_;
     std::uint64_t commands_at_open_ = 0;
     std::optional<TimePoint> vanish_started_;  // the last command before vanishing is done
+    bool reply_seen_unread_ = false;           // its reply was seen waiting for the program
     std::optional<TimePoint> return_at_;
     TimePoint next_screen_{};
     std::uint64_t journal_shown_ = 0;

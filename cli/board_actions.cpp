@@ -1,0 +1,176 @@
+#include "board_actions.h"
+
+#include <QJsonArray>
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+#include "board.h"
+#include "register_names.h"
+
+namespace kelvo::cli {
+namespace {
+
+struct Registers {
+    RegisterRun port{};
+    RegisterRun ddr{};
+    RegisterRun pin{};
+
+    std::uint8_t& operator[](int index) {
+        RegisterRun& run = index < 4 ? port : index < 8 ? ddr : pin;
+        return run[static_cast<std::size_t>(index % 4)];
+    }
+};
+
+void NoAnswer(Outcome& outcome, const std::string& port, const std::string& what) {
+    outcome.exit_code = kExitNoBoard;
+    outcome.error = port + ": the board stopped answering (" + what + ")";
+}
+
+std::string TimeText(std::uint32_t seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+void ShowRegisters(Registers registers, Outcome& outcome) {
+    QJsonObject values;
+    outcome.text += "      B     C     D     E\n";
+    for (int run = 0; run < 3; ++run) {
+        static constexpr std::array<const char*, 3> kRuns = {"PORT", "DDR ", "PIN "};
+        outcome.text += kRuns[static_cast<std::size_t>(run)];
+        for (int port = 0; port < 4; ++port) {
+            const int index = run * 4 + port;
+            outcome.text += "  " + HexByte(registers[index]);
+            values[Q(std::string(kRegisterNames[static_cast<std::size_t>(index)]))] =
+                registers[index];
+        }
+        outcome.text += "\n";
+    }
+    outcome.json["registers"] = values;
+}
+
+bool ReadRegisters(ComPort& port, Registers& registers) {
+    return BoardReadPorts(port, registers.port, registers.ddr, registers.pin);
+}
+
+void Act(const Request& request, ComPort& port, const std::string& identity, Outcome& outcome) {
+    switch (request.action) {
+        case Action::kInfo: {
+            const std::string crystal = BoardGetXtal(port);
+            outcome.text = "Identity: " + identity + "\nXTAL: " + crystal + "\n";
+            outcome.json["identity"] = Q(identity);
+            outcome.json["crystal"] = Q(crystal);
+            return;
+        }
+        case Action::kTime: {
+            const std::uint32_t seconds =
+                SecondsSinceLocalMidnight(std::chrono::system_clock::now());
+            BoardSetTimeOfDay(port, seconds);
+            outcome.text = "Clock set to " + TimeText(seconds) + "\n";
+            outcome.json["time"] = Q(TimeText(seconds));
+            outcome.json["seconds"] = static_cast<qint64>(seconds);
+            return;
+        }
+        case Action::kAdc: {
+            AdcValues values{};
+            if (!BoardReadAdc(port, values)) return NoAnswer(outcome, request.port, "ADC");
+            QJsonArray codes;
+            for (std::size_t channel = 0; channel < values.size(); ++channel) {
+                char line[48];
+                std::snprintf(line, sizeof line, "ADC%zu  0x%03X  %4u\n", channel,
+                              static_cast<unsigned>(values[channel]),
+                              static_cast<unsigned>(values[channel]));
+                outcome.text += line;
+                codes.append(values[channel]);
+            }
+            outcome.json["adc"] = codes;
+            return;
+        }
+        case Action::kPorts: {
+            Registers registers;
+            if (!ReadRegisters(port, registers))
+                return NoAnswer(outcome, request.port, "registers");
+            return ShowRegisters(registers, outcome);
+        }
+        case Action::kPortsWrite: {
+            Registers registers;
+            if (!ReadRegisters(port, registers))
+                return NoAnswer(outcome, request.port, "registers");
+            for (const RegisterAssignment& assignment : request.assignments) {
+                registers[assignment.index] = assignment.value;
+            }
+            BoardWritePorts(port, registers.port, registers.ddr, registers.pin);
+            if (!ReadRegisters(port, registers))
+                return NoAnswer(outcome, request.port, "registers");
+            return ShowRegisters(registers, outcome);
+        }
+        case Action::kLed:
+            (request.led == 1 ? BoardSetLed1 : BoardSetLed2)(port, request.on);
+            outcome.text = "LED" + std::to_string(request.led) + (request.on ? " on\n" : " off\n");
+            outcome.json["led"] = request.led;
+            outcome.json["on"] = request.on;
+            return;
+        case Action::kLcd: {
+            BoardWriteLcd(port, request.lines);
+            QJsonArray lines;
+            for (const std::string& line : request.lines) lines.append(Q(line));
+            outcome.text = "LCD text sent (" + std::to_string(request.lines.size()) + " line" +
+                           (request.lines.size() == 1 ? ")\n" : "s)\n");
+            outcome.json["lines"] = lines;
+            return;
+        }
+        case Action::kDac:
+            BoardSetDac(port, request.dac_mode, request.dac_minimum, request.dac_maximum);
+            outcome.text = "DAC " + DacModeName(request.dac_mode);
+            if (request.dac_mode == 1) outcome.text += " " + std::to_string(request.dac_minimum);
+            if (request.dac_mode >= 2) {
+                outcome.text += " " + std::to_string(request.dac_minimum) + ".." +
+                                std::to_string(request.dac_maximum);
+            }
+            outcome.text += "\n";
+            outcome.json["mode"] = Q(DacModeName(request.dac_mode));
+            outcome.json["minimum"] = request.dac_minimum;
+            outcome.json["maximum"] = request.dac_maximum;
+            return;
+        case Action::kRef:
+            BoardSetAdcRef(port, request.reference);
+            outcome.text = "ADC reference " + ReferenceName(request.reference) + "\n";
+            outcome.json["reference"] = Q(ReferenceName(request.reference));
+            return;
+        case Action::kQuit:
+            BoardQuit(port);
+            outcome.text = "Told the board that the PC is leaving\n";
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+Outcome RunOnBoard(const Request& request) {
+    Outcome outcome;
+    outcome.json["port"] = Q(request.port);
+    ComPort port;
+    if (!OpenComPort(port, request.port)) {
+        CloseComPort(port);
+        outcome.exit_code = kExitNoBoard;
+        outcome.error = request.port + ": the port does not open (kelvo-cli list tells why)";
+        return outcome;
+    }
+    const std::string identity = BoardGetId(port);
+    if (identity.rfind("KV", 0) != 0) {
+        outcome.exit_code = kExitNoBoard;
+        outcome.error = identity.empty() ? request.port + ": no board answers"
+                                         : request.port + ": the answer \"" + identity +
+                                               "\" is not from a KelvoM board";
+    } else {
+        Act(request, port, identity, outcome);
+    }
+    CloseComPort(port);
+    return outcome;
+}
+
+}  // namespace kelvo::cli

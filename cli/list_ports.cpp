@@ -1,0 +1,108 @@
+#include "list_ports.h"
+
+#include <QJsonArray>
+
+#include "board.h"
+#include "port_names.h"
+#include "port_survey.h"
+
+namespace kelvo::cli {
+namespace {
+
+std::string Where(const PortReport& port, const PortSurvey& survey) {
+    if (port.link_target) return port.link_target->string() + " (link)";
+    if (port.device) {
+        return port.device->string() + " (serial device " + std::to_string(port.machine_index) +
+               " of this computer)";
+    }
+    return "no link, and this computer has " + std::to_string(survey.machine_devices) +
+           " serial device" + (survey.machine_devices == 1 ? "" : "s");
+}
+
+std::string GroupFix(const DeviceProbe& probe) {
+    return "sudo usermod -aG " + probe.group + " \"$USER\"";
+}
+
+std::string StateText(const PortReport& port) {
+    const DeviceProbe& probe = port.probe;
+    switch (probe.state) {
+        case DeviceState::kMissing:
+            return port.link_target ? "missing: the link leads nowhere" : "missing";
+        case DeviceState::kNotSerial:
+            return "not a serial device: never opened";
+        case DeviceState::kPermissionDenied:
+            if (probe.group.empty()) return "permission denied";
+            if (!probe.group_may_open) {
+                return "permission denied: the device is not open to its group \"" + probe.group +
+                       "\"";
+            }
+            return "permission denied: join the group \"" + probe.group + "\": " + GroupFix(probe) +
+                   ", then log out and in again";
+        case DeviceState::kBusy:
+            return "busy: another program has it open";
+        case DeviceState::kFree:
+            if (port.board) return "free, board answers: " + port.identity;
+            if (port.identity.empty()) return "free, no board answers";
+            return "free, answers \"" + port.identity + "\", which is no KelvoM board";
+        case DeviceState::kFailed:
+            return "does not open: " + probe.detail;
+    }
+    return "";
+}
+
+QJsonObject PortJson(const PortReport& port) {
+    QJsonObject json;
+    json["name"] = Q(port.name);
+    json["device"] = port.device ? QJsonValue(Q(port.device->string())) : QJsonValue();
+    json["link"] = port.link_target ? QJsonValue(Q(port.link_target->string())) : QJsonValue();
+    json["state"] = Q(StateKey(port.probe.state));
+    if (port.probe.state == DeviceState::kPermissionDenied && !port.probe.group.empty()) {
+        json["group"] = Q(port.probe.group);
+        if (port.probe.group_may_open) json["fix"] = Q(GroupFix(port.probe));
+    }
+    if (port.probe.state == DeviceState::kFailed) json["detail"] = Q(port.probe.detail);
+    json["board"] = port.board;
+    json["identity"] = port.identity.empty() ? QJsonValue() : QJsonValue(Q(port.identity));
+    return json;
+}
+
+}  // namespace
+
+Outcome ListPorts() {
+    const PortSurvey survey = SurveyPorts();
+    Outcome outcome;
+    outcome.text = "Ports folder: " + survey.ports_folder.string() + "\n";
+    QJsonArray ports;
+    for (const PortReport& port : survey.ports) {
+        std::string where = Where(port, survey);
+        where.resize(std::max<std::size_t>(where.size(), 34), ' ');
+        outcome.text += port.name + "  " + where + "  " + StateText(port) + "\n";
+        ports.append(PortJson(port));
+    }
+    outcome.json["ports_folder"] = Q(survey.ports_folder.string());
+    outcome.json["ports"] = ports;
+    return outcome;
+}
+
+Outcome SearchBoard() {
+    Outcome outcome;
+    for (int number = 1; number <= 8; ++number) {
+        const std::string name = "COM" + std::to_string(number);
+        if (!DevicePathForPort(name)) continue;
+        ComPort port;
+        std::string identity;
+        if (OpenComPort(port, name)) identity = BoardGetId(port);
+        CloseComPort(port);
+        if (identity.rfind("KV", 0) == 0) {
+            outcome.text = name + "  " + identity + "\n";
+            outcome.json["port"] = Q(name);
+            outcome.json["identity"] = Q(identity);
+            return outcome;
+        }
+    }
+    outcome.exit_code = kExitNoBoard;
+    outcome.error = "no board answers on COM1 to COM8 (kelvo-cli list tells why)";
+    return outcome;
+}
+
+}  // namespace kelvo::cli

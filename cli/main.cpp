@@ -1,0 +1,50 @@
+// kelvo-cli: the board's commands from a shell.
+
+#include <QJsonDocument>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board_actions.h"
+#include "cli_request.h"
+#include "list_ports.h"
+
+namespace {
+
+using namespace kelvo::cli;
+
+Outcome Run(const Request& request) {
+    switch (request.action) {
+        case Action::kHelp: {
+            Outcome outcome;
+            outcome.text = CliUsage();
+            return outcome;
+        }
+        case Action::kList:
+            return ListPorts();
+        case Action::kSearch:
+            return SearchBoard();
+        default:
+            return RunOnBoard(request);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedRequest parsed = ParseRequest(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.request) {
+        std::fprintf(stderr, "kelvo-cli: %s\nTry kelvo-cli --help.\n", parsed.error.c_str());
+        return kExitBadArguments;
+    }
+    Outcome outcome = Run(*parsed.request);
+    if (!outcome.error.empty()) std::fprintf(stderr, "kelvo-cli: %s\n", outcome.error.c_str());
+    if (parsed.request->json && parsed.request->action != Action::kHelp) {
+        outcome.json["ok"] = outcome.exit_code == kExitDone;
+        if (!outcome.error.empty()) outcome.json["error"] = Q(outcome.error);
+        std::fputs(QJsonDocument(outcome.json).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        std::fputs(outcome.text.c_str(), stdout);
+    }
+    return outcome.exit_code;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonObject>
+#include <string>
+
+namespace kelvo::cli {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNoBoard = 1;
+inline constexpr int kExitBadArguments = 2;
+
+// What one call of kelvo-cli found out, both for people and for scripts.
+struct Outcome {
+    int exit_code = kExitDone;
+    std::string text;   // stdout, for people
+    std::string error;  // stderr, and "error" in JSON
+    QJsonObject json;   // stdout with --json, "ok" added
+};
+
+inline QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace kelvo::cli
