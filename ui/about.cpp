@@ -17,11 +17,12 @@ namespace {
 constexpr int kLabelLeft = 8;
 constexpr int kLabelWidth = 217;
 
-QFont FontOf(const QStringList& families, bool bold = false) {
+QFont FontOf(const QString& family, bool bold = false) {
     QFont font;
-    // The faces of the Windows original first, then a sans-serif face with Cyrillic that every
-    // Linux desktop with Qt has.
-    font.setFamilies(families + QStringList{QStringLiteral("DejaVu Sans")});
+    // The Windows original's face first, then a sans-serif face with Cyrillic that every Linux
+    // desktop with Qt has; the About window has room for its wider letters.
+    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(12);
     font.setBold(bold);
     return font;
@@ -33,11 +34,16 @@ QGroupBox* AddGroup(QWidget* parent, const QRect& geometry) {
     return group;
 }
 
+// A fixed label, its text centred. A face taller than the original's still gets its lines
+// whole, descenders and link underlines included, at the cost of overlapping the label below by
+// a pixel or two.
 template <typename Label>
-Label* AddLabel(QGroupBox* group, int top, int height, const QString& text) {
+Label* AddLabel(QGroupBox* group, int top, int height, const QString& text, int lines = 1) {
     auto* label = new Label(text, group);
-    label->setGeometry(kLabelLeft, top, kLabelWidth, height);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(lines > 1);
+    label->setGeometry(kLabelLeft, top, kLabelWidth,
+                       std::max(height, lines * label->fontMetrics().height()));
     return label;
 }
 
@@ -57,7 +63,7 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(262, 360);
-    setFont(FontOf({QStringLiteral("Microsoft Sans Serif")}));
+    setFont(FontOf(QStringLiteral("Microsoft Sans Serif")));
     // Closing the main window ends the program even while this window is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -65,10 +71,9 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
 
     GroupBox2 = AddGroup(this, {16, 24, 233, 184});
     Label1 = AddLabel<QLabel>(GroupBox2, 16, 14, QStringLiteral("Kelvo Demo"));
-    Label1->setFont(FontOf({QStringLiteral("MS Sans Serif")}, true));
+    Label1->setFont(FontOf(QStringLiteral("MS Sans Serif"), true));
     Label2 = AddLabel<QLabel>(GroupBox2, 32, 26,
-                              QStringLiteral("Демонстрационная программа для плат серии Kelvo"));
-    Label2->setWordWrap(true);
+                              QStringLiteral("Демонстрационная программа для плат серии Kelvo"), 2);
     Label3 = AddLabel<QLabel>(GroupBox2, 64, 15, QStringLiteral("Версия 2.1,  Апрель 2014"));
     Label4 = AddLabel<QLabel>(GroupBox2, 80, 13, QStringLiteral("Для Windows XP/7/8.1/10"));
     // The maker is a fictional one of our own; its addresses use the reserved example domains.

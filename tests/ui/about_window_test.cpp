@@ -67,7 +67,8 @@ TEST_F(AboutWindowTest, CannotBeResizedOrMaximised) {
 }
 
 // With the fonts of a Linux desktop in place of the Windows ones, every text must still fit its
-// fixed 217-pixel label, and the program's description its two lines.
+// fixed 217-pixel label, whole lines high (descenders and link underlines are not cut), and the
+// program's description must take its two lines.
 TEST_F(AboutWindowTest, EveryTextFitsItsLabel) {
     for (const QLabel* label : about.findChildren<QLabel*>()) {
         SCOPED_TRACE(label->text().toStdString());
@@ -76,10 +77,11 @@ TEST_F(AboutWindowTest, EveryTextFitsItsLabel) {
         if (label == about.Label2) {
             const QRect wrapped = metrics.boundingRect(QRect(0, 0, label->width(), 1000),
                                                        Qt::TextWordWrap, label->text());
-            EXPECT_LE(wrapped.height(), 2 * metrics.lineSpacing());
-            EXPECT_GT(wrapped.height(), metrics.lineSpacing());
+            EXPECT_EQ(wrapped.height(), 2 * metrics.height());
+            EXPECT_LE(wrapped.height(), label->height());
         } else {
             EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+            EXPECT_LE(metrics.height(), label->height());
         }
     }
 }
