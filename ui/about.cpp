@@ -19,7 +19,7 @@ constexpr int kLabelWidth = 217;
 
 QFont FontOf(const QString& family, bool bold = false) {
     QFont font;
-    // The Windows original's face first, then a sans-serif face with Cyrillic that every Linux
+    // The Windows face first, then a sans-serif face with Cyrillic that every Linux
     // desktop with Qt has; the About window has room for its wider letters.
     font.setFamilies({family, QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
@@ -34,7 +34,7 @@ QGroupBox* AddGroup(QWidget* parent, const QRect& geometry) {
     return group;
 }
 
-// A fixed label, its text centred. A face taller than the original's still gets its lines
+// A fixed label, its text centred. A face taller than the Windows one still gets its lines
 // whole, descenders and link underlines included, at the cost of overlapping the label below by
 // a pixel or two.
 template <typename Label>
