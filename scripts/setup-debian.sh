@@ -10,6 +10,9 @@ packages=(
     xvfb xauth x11-apps imagemagick
     locales desktop-file-utils
     fonts-dejavu-core
+    # Narrow sans-serif and Courier-metric faces with Cyrillic: the main window's captions fit
+    # their fixed label sizes only in a face as narrow as the Windows original's.
+    fonts-liberation
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -32,11 +33,12 @@ constexpr int kPollingPeriodMs = 1000;
 
 // The faces of the Windows original first. Elsewhere the window font falls back to a narrow
 // sans-serif face with Cyrillic, whose widths match the original's closely enough for the
-// captions to fit their fixed labels ("ADC0" in 28 pixels), and then to the face every Linux
-// desktop with Qt has. Sizes are character heights in pixels at 96 dpi.
+// captions to fit their fixed labels ("ADC0" in 28 pixels), and the LCD font to a face with
+// Courier New's widths; then to the faces every Linux desktop with Qt has. Sizes are
+// character heights in pixels at 96 dpi.
 QFont SansSerifFont(int pixel_size) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans Narrow"),
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
                       QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixel_size);
@@ -45,15 +47,19 @@ QFont SansSerifFont(int pixel_size) {
 
 QFont MonospacedFont(int pixel_size) {
     QFont font;
-    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(pixel_size);
     return font;
 }
 
-void WithoutScrollBars(QPlainTextEdit& memo) {
+// A memo as Windows draws one: no scroll bars, and text close to the frame, so that two lines
+// fit the memos' heights.
+void SetUpMemo(QPlainTextEdit& memo) {
     memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo.document()->setDocumentMargin(1);
 }
 
 template <typename Control>
@@ -134,7 +140,7 @@ void BuildConnectionGroup(QWidget& window, MainWindowControls& c) {
     c.memoConnection->setReadOnly(true);
     c.memoConnection->setLineWrapMode(QPlainTextEdit::NoWrap);
     c.memoConnection->setFont(SansSerifFont(11));
-    WithoutScrollBars(*c.memoConnection);
+    SetUpMemo(*c.memoConnection);
 }
 
 void BuildLedGroup(QWidget& window, MainWindowControls& c) {
@@ -229,7 +235,7 @@ void BuildLcdGroup(QWidget& window, MainWindowControls& c) {
     c.MemoLCD->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     c.MemoLCD->setFont(MonospacedFont(13));
     c.MemoLCD->setToolTip(QStringLiteral("Текст обновляется сразу"));
-    WithoutScrollBars(*c.MemoLCD);
+    SetUpMemo(*c.MemoLCD);
 }
 
 void BuildDacGroup(QWidget& window, MainWindowControls& c) {
