@@ -1,6 +1,7 @@
 #include "list_ports.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 #include "board.h"
 #include "port_names.h"
@@ -72,12 +73,18 @@ Outcome ListPorts() {
     const PortSurvey survey = SurveyPorts();
     Outcome outcome;
     outcome.text = "Ports folder: " + survey.ports_folder.string() + "\n";
-    QJsonArray ports;
+    std::vector<std::string> places;
+    std::size_t width = 0;
     for (const PortReport& port : survey.ports) {
-        std::string where = Where(port, survey);
-        where.resize(std::max<std::size_t>(where.size(), 34), ' ');
-        outcome.text += port.name + "  " + where + "  " + StateText(port) + "\n";
-        ports.append(PortJson(port));
+        places.push_back(Where(port, survey));
+        width = std::max(width, places.back().size());
+    }
+    QJsonArray ports;
+    for (std::size_t i = 0; i < survey.ports.size(); ++i) {
+        places[i].resize(width, ' ');
+        outcome.text +=
+            survey.ports[i].name + "  " + places[i] + "  " + StateText(survey.ports[i]) + "\n";
+        ports.append(PortJson(survey.ports[i]));
     }
     outcome.json["ports_folder"] = Q(survey.ports_folder.string());
     outcome.json["ports"] = ports;

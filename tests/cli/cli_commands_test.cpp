@@ -1,0 +1,127 @@
+// kelvo-cli's board commands against the simulated board linked as COM3.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "cli_runner.h"
+#include "config_home.h"
+#include "simulator_process.h"
+
+namespace kelvo {
+namespace {
+
+using testing::Cli;
+using testing::ConfigHome;
+using testing::Finished;
+using testing::Json;
+using testing::SimulatorProcess;
+
+class CliCommandTest : public ::testing::Test {
+  protected:
+    // Runs kelvo-cli --port COM3 with the arguments and expects success.
+    Finished OnBoard(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--port", "COM3"});
+        Finished finished = Cli(arguments);
+        EXPECT_EQ(finished.exit_code, 0) << finished.err;
+        EXPECT_EQ(finished.err, "");
+        return finished;
+    }
+    int Register(const char* name) {
+        return Json(OnBoard({"--json", "ports"}))["registers"].toObject()[name].toInt(-1);
+    }
+
+    ConfigHome home;
+    SimulatorProcess sim{KELVO_SIM_PATH, 3};
+};
+
+TEST_F(CliCommandTest, InfoShowsIdentityAndCrystal) {
+    EXPECT_EQ(OnBoard({"info"}).out, "Identity: KV-M simulated board 1.0\nXTAL: 16.000 MHz\n");
+    const QJsonObject json = Json(OnBoard({"info", "--json"}));
+    EXPECT_TRUE(json["ok"].toBool());
+    EXPECT_EQ(json["port"].toString(), "COM3");
+    EXPECT_EQ(json["identity"].toString(), "KV-M simulated board 1.0");
+    EXPECT_EQ(json["crystal"].toString(), "16.000 MHz");
+}
+
+TEST_F(CliCommandTest, PortNamesInAnyCaseAndDevicePaths) {
+    EXPECT_EQ(Cli({"--port", "com3", "info"}).exit_code, 0);
+    const auto device = std::filesystem::read_symlink(home.PortsFolder() / "COM3");
+    EXPECT_EQ(Cli({"--port", device.string(), "info"}).exit_code, 0);
+}
+
+TEST_F(CliCommandTest, AdcGivesEightCodes) {
+    const Finished text = OnBoard({"adc"});
+    EXPECT_NE(text.out.find("ADC0  0x"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("ADC7  0x"), std::string::npos) << text.out;
+    const QJsonArray codes = Json(OnBoard({"--json", "adc"}))["adc"].toArray();
+    ASSERT_EQ(codes.size(), 8);
+    for (const auto& code : codes) {
+        EXPECT_GE(code.toInt(-1), 0);
+        EXPECT_LE(code.toInt(), 1023);
+    }
+}
+
+TEST_F(CliCommandTest, PortsShowsTheThreeRuns) {
+    EXPECT_NE(OnBoard({"ports"}).out.find("DDR   0xC0  0x00  0x00  0x02"), std::string::npos);
+}
+
+TEST_F(CliCommandTest, PortsWriteChangesOnlyTheNamedRegisters) {
+    const QJsonObject registers =
+        Json(OnBoard({"--json", "ports-write", "DDRC=0xFF", "portc=0b1010", "PIND=7"}))["registers"]
+            .toObject();
+    EXPECT_EQ(registers["DDRC"].toInt(), 0xFF);
+    EXPECT_EQ(registers["PORTC"].toInt(), 0x0A);
+    EXPECT_EQ(registers["PINC"].toInt(), 0x0A);  // outputs now
+    EXPECT_EQ(registers["PORTB"].toInt(), 0x00);
+    EXPECT_EQ(registers["DDRB"].toInt(), 0xC0);
+    EXPECT_EQ(registers["PORTE"].toInt(), 0x02);
+}
+
+TEST_F(CliCommandTest, LedsShowInPortB) {
+    EXPECT_EQ(OnBoard({"led", "1", "on"}).out, "LED1 on\n");
+    OnBoard({"led", "2", "ON"});
+    EXPECT_EQ(Register("PORTB"), 0xC0);
+    OnBoard({"led", "1", "off"});
+    EXPECT_EQ(Register("PORTB"), 0x80);
+}
+
+TEST_F(CliCommandTest, LcdTextReachesTheDisplay) {
+    EXPECT_EQ(OnBoard({"lcd", "Привет", "мир"}).out, "LCD text sent (2 lines)\n");
+    EXPECT_TRUE(sim.WaitForOutput("D  LCD \"Привет\" / \"мир\""));
+    OnBoard({"lcd", "--", "-1-", "--2--", "three"});
+    EXPECT_TRUE(sim.WaitForOutput("D  LCD \"-1-\" / \"--2--\""));
+    EXPECT_TRUE(sim.WaitForOutput("D  one more line, not shown: \"three\""));
+}
+
+TEST_F(CliCommandTest, ReferenceAndDacShowInTheAdc) {
+    EXPECT_EQ(OnBoard({"ref", "avcc"}).out, "ADC reference AVCC\n");
+    EXPECT_EQ(OnBoard({"dac", "level", "255"}).out, "DAC level 255\n");
+    EXPECT_GE(Json(OnBoard({"--json", "adc"}))["adc"].toArray()[0].toInt(), 1022);
+    OnBoard({"dac", "off"});
+    EXPECT_LE(Json(OnBoard({"--json", "adc"}))["adc"].toArray()[0].toInt(), 1);
+    EXPECT_EQ(OnBoard({"dac", "3", "0x10", "240"}).out, "DAC triangle 16..240\n");
+    EXPECT_TRUE(sim.WaitForOutput("V 03  DAC triangle 16..240"));
+}
+
+TEST_F(CliCommandTest, TimeSetsTheBoardClock) {
+    const QJsonObject json = Json(OnBoard({"--json", "time"}));
+    const std::string time = json["time"].toString().toStdString();
+    ASSERT_EQ(time.size(), 8u);
+    EXPECT_TRUE(sim.WaitForOutput("T  clock set to " + time));
+}
+
+TEST_F(CliCommandTest, QuitTellsTheBoard) {
+    OnBoard({"quit"});
+    EXPECT_TRUE(sim.WaitForOutput("Q  the PC said goodbye"));
+}
+
+TEST_F(CliCommandTest, AsksForTheIdentityBeforeTheCommand) {
+    OnBoard({"led", "2", "on"});
+    ASSERT_TRUE(sim.WaitForOutput("L2  LED2 on"));
+    const std::string journal = sim.Process().Output();
+    EXPECT_LT(journal.find("?  identity"), journal.find("L2  LED2 on"));
+}
+
+}  // namespace
+}  // namespace kelvo
