@@ -27,6 +27,17 @@ void Earliest(std::optional<TimePoint>& wake, std::optional<TimePoint> candidate
     if (candidate && (!wake || *candidate < *wake)) wake = candidate;
 }
 
+// Redraws in place: home, each line cleared to its end, the rest of the screen cleared. Only
+// the first drawing clears the whole screen, which keeps the display from flickering.
+std::string ScreenUpdate(const std::string& screen, bool drawn_before) {
+    std::string update = drawn_before ? "\x1b[H" : "\x1b[H\x1b[2J";
+    for (const char c : screen) {
+        if (c == '\n') update += "\x1b[K";
+        update += c;
+    }
+    return update + "\x1b[J";
+}
+
 timespec Until(TimePoint wake, TimePoint now) {
     const auto left = std::max(wake - now, SimClock::duration::zero());
     const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
@@ -187,7 +198,9 @@ void SimulatorHost::Show(TimePoint now) {
         case Display::kScreen:
             if (now < next_screen_) return;
             next_screen_ = now + kScreenRefresh;
-            std::fputs(("\x1b[H\x1b[2J" + RenderBoard(firmware_, Status(), now)).c_str(), stdout);
+            std::fputs(ScreenUpdate(RenderBoard(firmware_, Status(), now), screen_drawn_).c_str(),
+                       stdout);
+            screen_drawn_ = true;
             std::fflush(stdout);
             return;
         case Display::kJournal:

@@ -49,6 +49,7 @@ class SimulatorHost {
     bool reply_seen_unread_ = false;           // its reply was seen waiting for the program
     std::optional<TimePoint> return_at_;
     TimePoint next_screen_{};
+    bool screen_drawn_ = false;
     std::uint64_t journal_shown_ = 0;
 };
 
