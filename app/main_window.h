@@ -62,6 +62,7 @@ class TfrmMain : public QWidget, public MainWindowControls {
 
     // Port register panel.
     void UpdatePorts();
+    void WritePorts();
     void CheckBoxClick(QObject* Sender);
 
     // LEDs and LCD text.
@@ -71,7 +72,10 @@ class TfrmMain : public QWidget, public MainWindowControls {
     void chkLED2Click(QObject* Sender);
     void MemoLCDChange(QObject* Sender);
 
-    // DAC panel.
+    // DAC panel. SavedPeriod is the polling interval in force at the last change of mode
+    // made while the period field held a period; a waveform empties the field, and off or a
+    // steady level writes SavedPeriod back.
+    int SavedPeriod = 0;
     void UpdateDac();
     void cmbDACChange(QObject* Sender);
     void EditDACMin_HexChange(QObject* Sender);

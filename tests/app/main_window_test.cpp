@@ -186,14 +186,24 @@ TEST_F(MainWindowTest, StartUpTalksToTheBoardInItsOrderBeforeTheWindowIsShown) {
     EXPECT_FALSE(window->isVisible());
 
     const std::vector<Opening> openings = Openings();
-    ASSERT_EQ(openings.size(), 9u);
+    ASSERT_EQ(openings.size(), 16u);
     for (int n = 1; n <= 8; ++n) {
         const Opening& listed = openings[n - 1];
         EXPECT_EQ(listed.name, "COM" + std::to_string(n));
         EXPECT_EQ(listed.opened, n == 3);
         EXPECT_TRUE(listed.written.empty()) << "listing the ports sends nothing";
     }
-    ExpectConnectionUpdate(openings[8], "COM3");
+    // The reference (refresh first, then the selection), the registers, the connection update,
+    // then every output and the registers again.
+    EXPECT_EQ(Written(openings[8]), ToBytes("AR"));
+    EXPECT_EQ(Written(openings[9]), (Bytes{'A', 'F', 1}));
+    EXPECT_EQ(Written(openings[10]), ToBytes("PR"));
+    ExpectConnectionUpdate(openings[11], "COM3");
+    EXPECT_EQ(Written(openings[12]), ToBytes("L1L3"));
+    EXPECT_EQ(Written(openings[13]), ToBytes("DKelvo board\nLCD example\n"));
+    EXPECT_EQ(Written(openings[14]), (Bytes{'V', 0, 'V', 0}));
+    EXPECT_EQ(Written(openings[15]), ToBytes("PR"));
+    for (int n = 8; n < 16; ++n) EXPECT_EQ(openings[n].name, "COM3");
     for (const Opening& opening : openings) EXPECT_TRUE(opening.closed || !opening.opened);
 }
 
@@ -213,12 +223,16 @@ TEST_F(MainWindowTest, SearchTakesTheFirstPortWhereABoardAnswers) {
     EXPECT_EQ(window->cmbCOMPorts->currentText(), "COM2");
     EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(second));
     const std::vector<Opening> openings = Openings();
-    ASSERT_EQ(openings.size(), 10u);
+    ASSERT_EQ(openings.size(), 14u);
     EXPECT_EQ(OpenedNames({openings.begin(), openings.begin() + 8}),
               (std::vector<std::string>{"COM2", "COM5"}));
     EXPECT_EQ(openings[8].name, "COM2");
     EXPECT_EQ(Written(openings[8]), ToBytes("?")) << "the probe";
     ExpectConnectionUpdate(openings[9], "COM2");
+    // Then every output goes to the board found, and its registers are read.
+    EXPECT_EQ(Written(openings[10]), ToBytes("L1L3"));
+    EXPECT_EQ(Written(openings[13]), ToBytes("PR"));
+    for (int n = 10; n < 14; ++n) EXPECT_EQ(openings[n].name, "COM2");
 }
 
 TEST_F(MainWindowTest, SearchWithoutBoardsKeepsThePortAndTheStatus) {

@@ -1,0 +1,87 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "board.h"
+#include "main_window.h"
+#include "port_session.h"
+#include "text_conversions.h"
+#include "text_formats.h"
+#include "typed_input.h"
+#include "voltages.h"
+
+// The ADC panel: eight codes and their voltages under the selected reference, and the supply
+// voltage, which the DAC panel uses as well.
+
+namespace kelvo {
+namespace {
+
+// Writes a new text into the reference field and runs the field's change handler, as writing
+// it would. The handler is called from here rather than from the field's change signal, so
+// that an error it raises abandons the refresh that wrote the text too, once, instead of being
+// shown by the handler's own binding and then raised again by the writer.
+void WriteReferenceText(TfrmMain& window, const QString& text) {
+    if (window.EditVREF->text() == text) return;
+    {
+        const QSignalBlocker quiet(window.EditVREF);
+        window.EditVREF->setText(text);
+    }
+    window.EditVREFChange(window.EditVREF);
+}
+
+}  // namespace
+
+// A failed read leaves the whole panel as it was, the reference field included. A new text in
+// the reference field runs its change handler, a second refresh with its own read, before this
+// one goes on; that one finds the text in place, so the nesting stops there, and the readings
+// of this one are shown last.
+void TfrmMain::UpdateAdc() {
+    AdcValues codes{};
+    if (!WithPort(PortName, [&](ComPort& port) { return BoardReadAdc(port, codes); })) return;
+
+    const QChar separator = RegionalDecimalSeparator();
+    const QString reference_kind = cmbVREF->currentText();
+    if (reference_kind == QStringLiteral("AVCC")) {
+        WriteReferenceText(*this, EditVCC->text());
+        EditVREF->setEnabled(false);
+    } else if (reference_kind == QStringLiteral("IntRef")) {
+        EditVREF->setEnabled(true);
+        WriteReferenceText(*this, InternalReferenceText(separator));
+    } else {
+        EditVREF->setEnabled(true);
+    }
+
+    const float reference = ReferenceVoltage(EditVREF->text(), separator);
+    for (int channel = 0; channel < kAdcChannels; ++channel) {
+        AdcCodeFields[channel]->setText(AdcCodeText(codes[channel]));
+        AdcVoltageFields[channel]->setText(
+            VoltageText(AdcVolts(codes[channel], reference), separator));
+    }
+}
+
+// The board learns the new reference only after the panel was refreshed: the codes shown now
+// were measured under the previous one. A reference that does not convert is not sent.
+void TfrmMain::cmbVREFChange(QObject* /*Sender*/) {
+    UpdateAdc();
+    const int reference_index = cmbVREF->currentIndex();
+    WithPort(PortName, [&](ComPort& port) { BoardSetAdcRef(port, reference_index); });
+}
+
+void TfrmMain::EditVREFChange(QObject* /*Sender*/) {
+    UpdateAdc();
+}
+
+void TfrmMain::EditVREFKeyPress(QObject* /*Sender*/, QChar& Key) {
+    Key = VoltageKeyFilter(Key, RegionalDecimalSeparator());
+}
+
+void TfrmMain::EditVCCChange(QObject* /*Sender*/) {
+    UpdateAdc();
+    UpdateDac();
+}
+
+void TfrmMain::EditVCCKeyPress(QObject* /*Sender*/, QChar& Key) {
+    Key = VoltageKeyFilter(Key, RegionalDecimalSeparator());
+}
+
+}  // namespace kelvo

@@ -1,0 +1,41 @@
+#include "register_image.h"
+
+namespace kelvo {
+namespace {
+
+// The runs in the order of a port's rows.
+constexpr std::array<RegisterRun RegisterImage::*, 3> kRowRuns{
+    &RegisterImage::port, &RegisterImage::ddr, &RegisterImage::pin};
+
+// Bit column k (0 for the leftmost box) is bit 7 − k.
+constexpr std::uint8_t ColumnMask(int column) {
+    return static_cast<std::uint8_t>(0x80u >> column);
+}
+
+}  // namespace
+
+std::uint8_t RowRegister(const RegisterImage& image, int row) {
+    return (image.*kRowRuns[row % kRowRuns.size()])[row / kRowRuns.size()];
+}
+
+void SetRowRegister(RegisterImage& image, int row, std::uint8_t value) {
+    (image.*kRowRuns[row % kRowRuns.size()])[row / kRowRuns.size()] = value;
+}
+
+RowBits BitsOfRegister(std::uint8_t value) {
+    RowBits bits{};
+    for (std::size_t column = 0; column < bits.size(); ++column) {
+        bits[column] = (value & ColumnMask(static_cast<int>(column))) != 0;
+    }
+    return bits;
+}
+
+std::uint8_t RegisterOfBits(const RowBits& bits) {
+    std::uint8_t value = 0;
+    for (std::size_t column = 0; column < bits.size(); ++column) {
+        if (bits[column]) value |= ColumnMask(static_cast<int>(column));
+    }
+    return value;
+}
+
+}  // namespace kelvo
