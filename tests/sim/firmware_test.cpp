@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(References, ReferenceTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareTest, UnknownReferenceKeepsTheLastOne) {
-    Send("AF\x02" "AF\x03");
+    Send("AF\x02"s + "AF\x03"s);
     EXPECT_EQ(firmware.State().reference, AdcReference::kInternal);
 }
 
