@@ -19,9 +19,10 @@ std::optional<int> ComPortNumber(std::string_view name);
 // console is never among them.
 std::vector<std::filesystem::path> MachineSerialDevices();
 
-// The path to open for a port name: the port's link in PortsFolder() when it exists (even one
-// that points nowhere), otherwise the n-th machine serial device; an absolute path stands for
-// itself. Nothing for any other name or a COM number beyond the devices present.
+// The path to open for a port name: the port's entry in PortsFolder() when there is one (a link
+// that points nowhere included), otherwise the n-th machine serial device; an absolute path
+// stands for itself. Nothing for any other name, a COM number beyond the devices present, or a
+// ports folder that cannot be looked into.
 std::optional<std::filesystem::path> DevicePathForPort(std::string_view name);
 
 }  // namespace kelvo

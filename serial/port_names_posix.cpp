@@ -98,7 +98,12 @@ std::optional<fs::path> DevicePathForPort(std::string_view name) {
     if (!number) return std::nullopt;
     const fs::path link = PortsFolder() / ("COM" + std::to_string(*number));
     std::error_code error;
-    if (fs::is_symlink(link, error)) return link;
+    const fs::file_type entry = fs::symlink_status(link, error).type();
+    if (entry != fs::file_type::not_found) {
+        // A folder that cannot be read must not send the port to the machine's own devices.
+        if (entry == fs::file_type::none || entry == fs::file_type::unknown) return std::nullopt;
+        return link;
+    }
     const std::vector<fs::path> devices = MachineSerialDevices();
     if (static_cast<std::size_t>(*number) > devices.size()) return std::nullopt;
     return devices[static_cast<std::size_t>(*number) - 1];

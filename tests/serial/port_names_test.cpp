@@ -27,7 +27,9 @@ struct NumberCase {
     std::optional<int> number;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ComPortNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -69,6 +71,15 @@ TEST(PortNames, LinkToNowhereMeansThePortDoesNotExist) {
     ComPort port;
     EXPECT_FALSE(OpenComPort(port, "COM4"));
     CloseComPort(port);
+}
+
+TEST(PortNames, UnreadablePortsFolderNeverFallsBackToTheMachinesDevices) {
+    ConfigHome home;
+    std::filesystem::remove_all(home.PortsFolder());
+    std::filesystem::create_symlink("ports", home.PortsFolder());  // a loop: ELOOP
+    for (const char* name : {"COM1", "COM2", "com8"}) {
+        EXPECT_EQ(DevicePathForPort(name), std::nullopt) << name;
+    }
 }
 
 TEST(PortNames, OtherNamesLeadNowhere) {
