@@ -16,10 +16,11 @@
 namespace kelvo {
 namespace {
 
-// Writes a new text into the reference field and runs the field's change handler, as writing
-// it would. The handler is called from here rather than from the field's change signal, so
-// that an error it raises abandons the refresh that wrote the text too, once, instead of being
-// shown by the handler's own binding and then raised again by the writer.
+// Writes a new text into the reference field and runs the field's change handler, as every
+// write of a new text does. The handler runs from here, with the field's change signal held
+// back, so that an error it raises abandons the refresh that wrote the text as well and is
+// shown once. Run through the signal, its binding would show the error, and the writing
+// refresh would then go on to raise the same error again.
 void WriteReferenceText(TfrmMain& window, const QString& text) {
     if (window.EditVREF->text() == text) return;
     {
