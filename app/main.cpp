@@ -15,7 +15,9 @@ int main(int argc, char* argv[]) {
     // Building the application switched the C library to the user's locale; regional numbers
     // go through QLocale, so the C functions keep the point.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationDisplayName(kelvo::ApplicationTitle());
+    // The application's title, "Kelvo Demo", is the error boxes' caption (ApplicationTitle) and
+    // the main window's own. It is not made Qt's display name, which X11 would append to the
+    // title of every other window ("О программе — Kelvo Demo").
     QApplication::setWindowIcon(kelvo::ApplicationIcon());
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("org.example.KelvoDemo"));
