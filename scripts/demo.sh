@@ -13,30 +13,20 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target kelvo-demo kelvo-sim kelvo_help_beside_programs
 
 demo=$root/build/demo
-export XDG_CONFIG_HOME=$demo/config
-ports=$XDG_CONFIG_HOME/_KV-Tools/KelvoM/ports
-settings=$XDG_CONFIG_HOME/_KV-Tools/KelvoM.conf
-mkdir -p "$ports"
-for n in 1 2 3 4 5 6 7 8; do
-    ln -sfn "$demo/no-such-device" "$ports/COM$n"
-done
+settings=$demo/config/_KV-Tools/KelvoM.conf
+mkdir -p "$(dirname "$settings")"
 [ -e "$settings" ] || printf '[General]\nPort=COM1\n' >"$settings"
 
 headless=1
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then headless=0; fi
 
 # With a display the simulator shows the board's LCD, LEDs and DAC in this terminal.
-sim_options=(--link COM1)
-[ "$headless" = 1 ] && sim_options+=(--quiet)
-build/bin/kelvo-sim "${sim_options[@]}" &
-sim=$!
-trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    [ -e "$ports/COM1" ] && break
-    kill -0 "$sim" 2>/dev/null || { echo "kelvo-sim did not start" >&2; exit 1; }
-    sleep 0.05
-done
-[ -e "$ports/COM1" ] || { echo "kelvo-sim did not link COM1" >&2; exit 1; }
+# shellcheck source=scripts/with-simulator.sh
+source scripts/with-simulator.sh
+export KELVO_SIM_HOME=$demo
+if [ "$headless" = 1 ]; then KELVO_SIM_OPTIONS=--quiet; else KELVO_SIM_SHOW=1; fi
+kelvo_start_simulator
+trap kelvo_stop_simulator EXIT
 
 # The program looks for help/index.htm in its working directory.
 cd build/bin

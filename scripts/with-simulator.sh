@@ -6,14 +6,14 @@
 #   bash scripts/with-simulator.sh build/bin/kelvo-cli --port COM1 adc
 #
 # Or source it and call kelvo_start_simulator and kelvo_stop_simulator around your own steps.
-# KELVO_BUILD is the build folder (default: build); KELVO_SIM_OPTIONS adds kelvo-sim options,
-# e.g. KELVO_SIM_OPTIONS="--line-speed --late-first-byte 30". The simulator's journal of
-# commands goes to build/with-simulator/kelvo-sim.log.
+# KELVO_BUILD is the build folder (default: build); KELVO_SIM_HOME the folder of the config
+# home (default: $KELVO_BUILD/with-simulator); KELVO_SIM_OPTIONS adds kelvo-sim options, e.g.
+# KELVO_SIM_OPTIONS="--line-speed --late-first-byte 30". The simulator's display and journal of
+# commands go to $KELVO_SIM_HOME/kelvo-sim.log, or to the terminal with KELVO_SIM_SHOW=1.
 
 kelvo_start_simulator() {
     local build=${KELVO_BUILD:-build}
-    local folder
-    folder=$(cd "$build" && pwd)/with-simulator
+    local folder=${KELVO_SIM_HOME:-$(cd "$build" && pwd)/with-simulator}
     local ports=$folder/config/_KV-Tools/KelvoM/ports
     if [ ! -x "$build/bin/kelvo-sim" ]; then
         echo "with-simulator: $build/bin/kelvo-sim is not built" >&2
@@ -29,8 +29,10 @@ kelvo_start_simulator() {
         ln -sfn "$folder/no-such-device" "$ports/COM$n"
     done
     export XDG_CONFIG_HOME=$folder/config
+    local log=$folder/kelvo-sim.log
+    [ "${KELVO_SIM_SHOW:-0}" = 1 ] && log=/dev/stdout
     # shellcheck disable=SC2086 # the options are words on purpose
-    "$build/bin/kelvo-sim" --link COM1 ${KELVO_SIM_OPTIONS:-} >"$folder/kelvo-sim.log" 2>&1 &
+    "$build/bin/kelvo-sim" --link COM1 ${KELVO_SIM_OPTIONS:-} >"$log" 2>&1 &
     KELVO_SIM_PID=$!
     local tries
     for tries in $(seq 100); do
