@@ -92,6 +92,7 @@ void CommandDecoder::Reset() {
     lines_.clear();
     line_.clear();
     line_too_long_ = false;
+    restarted_ = false;
 }
 
 void CommandDecoder::Start(std::uint8_t byte, std::vector<Command>& done) {
@@ -146,6 +147,15 @@ void CommandDecoder::Continue(std::uint8_t byte, std::vector<Command>& done) {
 }
 
 void CommandDecoder::ContinueLcd(std::uint8_t byte, TimePoint now, std::vector<Command>& done) {
+    if (byte == 'D' && line_.empty() && lines_.size() >= 2) {
+        // The program sends its whole memo again after every keystroke, so a fast typist's
+        // texts follow each other with no pause: a "D" that begins a further line starts the
+        // next text.
+        Reset();
+        Start(byte, done);
+        restarted_ = true;
+        return;
+    }
     if (byte == '\n') {
         if (lines_.size() < 2) {
             lines_.push_back(line_);
@@ -171,7 +181,14 @@ void CommandDecoder::ContinueLcd(std::uint8_t byte, TimePoint now, std::vector<C
 }
 
 void CommandDecoder::EndLcd(Bytes replay, TimePoint now, std::vector<Command>& done) {
-    if (lines_.size() < 2) ignored_ += command_bytes_ - replay.size();
+    if (restarted_ && lines_.size() == 1) {
+        // No next text after all, but a further line of the last one that begins with "D".
+        Bytes line = lines_.front();
+        line.insert(line.begin(), 'D');
+        done.push_back({CommandKind::kLcdMoreLine, {}, {line}});
+    } else if (lines_.size() < 2) {
+        ignored_ += command_bytes_ - replay.size();
+    }
     Reset();
     for (const std::uint8_t byte : replay) {
         for (Command& command : Feed(byte, now)) done.push_back(std::move(command));

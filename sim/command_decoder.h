@@ -16,7 +16,9 @@ inline constexpr std::chrono::milliseconds kCommandGap{50};
 // Cuts the PC's byte stream into commands. Plain commands are framed by their letters and the
 // counts of parameter bytes. "D" has no end marker, so its lines are framed like this:
 //  - bytes up to a line feed make a line; the second line feed completes the display's two
-//    rows, and every further line is taken as one more line of the same command;
+//    rows, and every further line is taken as one more line of the same command, except that
+//    a "D" at the start of a further line begins the next LCD text (the program resends the
+//    memo after every keystroke, back to back when typing is fast);
 //  - a control byte other than tab and line feed (the PC never puts one in a text, while the
 //    DAC command "V" 00 may follow an LCD text at once) ends the command at once;
 //  - so does a pause of kCommandGap (the PC waits for the reply to a command that followed);
@@ -52,6 +54,7 @@ class CommandDecoder {
     std::vector<Bytes> lines_;       // kLcd: the lines completed so far
     Bytes line_;                     // kLcd: the line under way
     bool line_too_long_ = false;     // the line under way is text for sure and won't be re-read
+    bool restarted_ = false;         // kLcd: this "D" began a further line of the last text
     std::size_t command_bytes_ = 0;  // bytes of the command under way, letter included
     TimePoint last_byte_{};
     std::uint64_t ignored_ = 0;

@@ -158,6 +158,14 @@ TEST_F(SimulatedBoardTest, FurtherLcdLinesNeverDesynchronise) {
     EXPECT_TRUE(sim.WaitForOutput("D  one more line, not shown: \"AR\""));
 }
 
+TEST_F(SimulatedBoardTest, EachLcdTextOfAFastTypistIsShown) {
+    // One opening per keystroke, back to back, as the memo's change handler sends them.
+    for (const char* typed : {"H", "He", "Hel"}) {
+        Opening([typed](ComPort& port) { BoardWriteLcd(port, {typed, "LCD example"}); });
+    }
+    EXPECT_TRUE(sim.WaitForOutput("D  LCD \"Hel\" / \"LCD example\""));
+}
+
 TEST_F(SimulatedBoardTest, CommandRightAfterTheLcdTextIsAnsweredInTime) {
     Opening([](ComPort& port) {
         BoardWriteLcd(port, {"a", "b"});
