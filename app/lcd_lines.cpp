@@ -30,12 +30,15 @@ QStringList DisplayedLines(const QString& text, const QFont& font, const QTextOp
 
 // The memo's document is laid out at the width of its viewport, less the document's margin on
 // either side. The viewport fills the memo inside its frame, since the memo has neither
-// scroll bars nor viewport margins.
+// scroll bars nor viewport margins. The text is the document's own: toPlainText() would turn
+// a no-break space into a plain one, which wraps where the memo does not and goes to the
+// board as another byte.
 QStringList DisplayedLines(const QPlainTextEdit& memo) {
     const QTextDocument& document = *memo.document();
     const qreal width = memo.contentsRect().width() - 2 * document.documentMargin();
-    return DisplayedLines(memo.toPlainText(), document.defaultFont(), document.defaultTextOption(),
-                          width);
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    return DisplayedLines(text, document.defaultFont(), document.defaultTextOption(), width);
 }
 
 }  // namespace kelvo

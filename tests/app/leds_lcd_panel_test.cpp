@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LcdRow{"three_lines_one_empty", "ab\n\nc", "Dab\n\nc\n"},
                       LcdRow{"ending_with_a_line_break_as_without", "Hi\n", "DHi\n \n"},
                       LcdRow{"a_lone_line_break_is_one_empty_line", "\n", "D\n \n"},
-                      LcdRow{"cyrillic_in_windows_1251", "Жж", "D\xC6\xE6\n \n"}),
+                      LcdRow{"cyrillic_in_windows_1251", "Жж", "D\xC6\xE6\n \n"},
+                      LcdRow{"no_break_space_as_typed", "a\u00A0b",
+                             "Da\xA0"
+                             "b\n \n"}),
     RowName<LcdRow>);
 
 TEST_F(LedsLcdPanelTest, EveryTypedCharacterSendsTheWholeTextOnce) {
@@ -113,7 +116,8 @@ TEST_F(LedsLcdPanelTest, AWrappedLineIsSentAsTheRowsTheMemoShows) {
 
     // Shown, the memo's lines stay its rows.
     for (const QString& other : {QStringLiteral("a b c d e f g h i j k l m"), QString(36, u'W'),
-                                 QStringLiteral("ab\n\n") + QString(20, u'i')}) {
+                                 QStringLiteral("ab\n\n") + QString(20, u'i'),
+                                 QStringLiteral("Kelvo\u00A0board\u00A0LCD\u00A0example")}) {
         window->MemoLCD->setPlainText(other);
         EXPECT_EQ(DisplayedLines(*window->MemoLCD), ShownRows(*window->MemoLCD))
             << other.toStdString();
