@@ -56,6 +56,105 @@ TEST_F(AboutWindowTest, StartsHiddenWithItsFixedTexts) {
     EXPECT_EQ(about.Button1->text(), QStringLiteral("OK"));
 }
 
+// Where each control stands in its parent, in pixels at 96 dpi. Labels may be taller than
+// laid out when the Linux face needs it, never shorter.
+using ControlOf = QWidget* (*)(const TfrmAbout&);
+
+struct Placement {
+    const char* name;
+    ControlOf control;
+    ControlOf parent;  // nullptr: the window itself
+    QRect geometry;
+};
+
+void PrintTo(const Placement& placement, std::ostream* out) {
+    *out << placement.name;
+}
+
+class AboutLayoutTest : public AboutWindowTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(AboutLayoutTest, ControlStandsWhereTheLayoutPutsIt) {
+    const Placement& placement = GetParam();
+    const QWidget* control = placement.control(about);
+    const QWidget* parent = placement.parent ? placement.parent(about) : &about;
+    const QRect expected = placement.geometry;
+    EXPECT_EQ(control->parentWidget(), parent);
+    EXPECT_EQ(control->pos(), expected.topLeft());
+    EXPECT_EQ(control->width(), expected.width());
+    if (qobject_cast<const QLabel*>(control)) {
+        EXPECT_GE(control->height(), expected.height());
+    } else {
+        EXPECT_EQ(control->height(), expected.height());
+    }
+}
+
+// A control of the window as a plain widget, so that one table holds them all.
+template <auto member>
+QWidget* Member(const TfrmAbout& about) {
+    return about.*member;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, AboutLayoutTest,
+    ::testing::Values(
+        Placement{"GroupBox1", Member<&TfrmAbout::GroupBox1>, nullptr, {16, 8, 233, 10}},
+        Placement{"GroupBox2", Member<&TfrmAbout::GroupBox2>, nullptr, {16, 24, 233, 184}},
+        Placement{
+            "Label1", Member<&TfrmAbout::Label1>, Member<&TfrmAbout::GroupBox2>, {8, 16, 217, 14}},
+        Placement{
+            "Label2", Member<&TfrmAbout::Label2>, Member<&TfrmAbout::GroupBox2>, {8, 32, 217, 26}},
+        Placement{
+            "Label3", Member<&TfrmAbout::Label3>, Member<&TfrmAbout::GroupBox2>, {8, 64, 217, 15}},
+        Placement{
+            "Label4", Member<&TfrmAbout::Label4>, Member<&TfrmAbout::GroupBox2>, {8, 80, 217, 13}},
+        Placement{
+            "Label5", Member<&TfrmAbout::Label5>, Member<&TfrmAbout::GroupBox2>, {8, 96, 217, 13}},
+        Placement{
+            "Label6", Member<&TfrmAbout::Label6>, Member<&TfrmAbout::GroupBox2>, {8, 112, 217, 13}},
+        Placement{
+            "Label7", Member<&TfrmAbout::Label7>, Member<&TfrmAbout::GroupBox2>, {8, 128, 217, 13}},
+        Placement{
+            "Label8", Member<&TfrmAbout::Label8>, Member<&TfrmAbout::GroupBox2>, {8, 144, 217, 13}},
+        Placement{"lblEmail1",
+                  Member<&TfrmAbout::lblEmail1>,
+                  Member<&TfrmAbout::GroupBox2>,
+                  {8, 160, 217, 13}},
+        Placement{"Button1", Member<&TfrmAbout::Button1>, nullptr, {80, 320, 105, 25}},
+        Placement{"GroupBox3", Member<&TfrmAbout::GroupBox3>, nullptr, {16, 208, 233, 100}},
+        Placement{"Label10",
+                  Member<&TfrmAbout::Label10>,
+                  Member<&TfrmAbout::GroupBox3>,
+                  {8, 16, 217, 13}},
+        Placement{"lblSite",
+                  Member<&TfrmAbout::lblSite>,
+                  Member<&TfrmAbout::GroupBox3>,
+                  {8, 32, 217, 13}},
+        Placement{"Label12",
+                  Member<&TfrmAbout::Label12>,
+                  Member<&TfrmAbout::GroupBox3>,
+                  {8, 58, 217, 13}},
+        Placement{"lblEmail2",
+                  Member<&TfrmAbout::lblEmail2>,
+                  Member<&TfrmAbout::GroupBox3>,
+                  {8, 74, 217, 13}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AboutWindowTest, TextsAreCentredInTheirFacesAndGroupsHaveNoCaption) {
+    EXPECT_EQ(about.font().family(), QStringLiteral("Microsoft Sans Serif"));
+    EXPECT_EQ(about.font().pixelSize(), 12);
+    EXPECT_EQ(about.Label1->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(about.Label1->font().pixelSize(), 12);
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(label->alignment().testFlag(Qt::AlignHCenter));
+        EXPECT_EQ(label->wordWrap(), label == about.Label2);
+        EXPECT_EQ(label->font().bold(), label == about.Label1);
+    }
+    for (const QGroupBox* group : about.findChildren<QGroupBox*>()) {
+        EXPECT_TRUE(group->title().isEmpty());
+    }
+}
+
 TEST_F(AboutWindowTest, CannotBeResizedOrMaximised) {
     EXPECT_EQ(about.minimumSize(), QSize(262, 360));
     EXPECT_EQ(about.maximumSize(), QSize(262, 360));
