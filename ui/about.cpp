@@ -109,6 +109,8 @@ void TfrmAbout::ShowInFront() {
         move(CentredOver(mainWindow_->frameGeometry(), frameGeometry().size()));
     }
     placed_ = true;
+    // A minimised window would stay in the task bar, and the button would seem to do nothing.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -31,7 +31,7 @@ class TfrmAbout : public QWidget {
     ~TfrmAbout() override;
 
     // Shows the window in front of the program's other windows, or only brings it to the front
-    // when it is already shown, and returns at once.
+    // (restored, when it was minimised) when it is already shown, and returns at once.
     void ShowInFront();
 
     void Button1Click(QObject* Sender);

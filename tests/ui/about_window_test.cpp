@@ -214,6 +214,16 @@ TEST_F(AboutWindowTest, ShowingAgainWhileShownKeepsTheOneWindowWhereItIs) {
     EXPECT_EQ(shownAboutWindows, 1);
 }
 
+TEST_F(AboutWindowTest, ShowingItWhileMinimisedBringsItBack) {
+    about.ShowInFront();
+    about.move(40, 30);
+    about.showMinimized();
+    about.ShowInFront();
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(about.isMinimized());
+    EXPECT_EQ(about.pos(), QPoint(40, 30));
+}
+
 TEST_F(AboutWindowTest, OkHidesItAndReopeningKeepsPlaceAndTexts) {
     about.ShowInFront();
     about.move(40, 30);
