@@ -1,6 +1,7 @@
 #include "limited_memo.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -68,6 +69,19 @@ void LimitedMemo::insertFromMimeData(const QMimeData* source) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     insertPlainText(FittingPart(text, Room()));
+}
+
+// Composed characters and an input method's words come as committed text, not as keys.
+void LimitedMemo::inputMethodEvent(QInputMethodEvent* event) {
+    const QString fits = FittingPart(event->commitString(), Room());
+    if (isReadOnly() || fits == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QApplication::beep();
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(fits, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
 }
 
 }  // namespace kelvo

@@ -13,8 +13,9 @@ int WindowsTextLength(QStringView text);
 // character in two.
 QString FittingPart(QStringView insertion, int room);
 
-// A memo that takes no more than limit characters, line breaks counted as two, whether typed
-// or pasted; a key that would pass the limit is dropped and a paste is cut to what fits.
+// A memo that takes no more than limit characters, line breaks counted as two, whether typed,
+// pasted or committed by an input method; a key that would pass the limit is dropped, and a
+// paste or a commit is cut to what fits.
 class LimitedMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -25,6 +26,7 @@ class LimitedMemo : public QPlainTextEdit {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
     // Characters that may still be added in place of the selection.

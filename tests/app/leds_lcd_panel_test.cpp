@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -135,6 +136,22 @@ TEST_F(LedsLcdPanelTest, APasteIsCutToWhatTheMemoTakes) {
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("0123456789\n0123456789\n0123456789"));
     memo.paste();
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("0123456789\n0123456789\n012345678901"));
+}
+
+// Composed characters and the words of an input method arrive as committed text, not as keys.
+TEST_F(LedsLcdPanelTest, TextFromAnInputMethodIsCutToWhatTheMemoTakes) {
+    Start();
+    LimitedMemo& memo = *window->MemoLCD;
+    memo.setPlainText(QStringLiteral("0123456789\n0123456789\n"));  // 24
+    memo.moveCursor(QTextCursor::End);
+    journal.Clear();
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("abcdefghijklmnop"));
+    QApplication::sendEvent(&memo, &commit);
+
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("0123456789\n0123456789\nabcdefghijkl"));
+    EXPECT_EQ(Written(), std::vector<Bytes>{ToBytes("D0123456789\n0123456789\nabcdefghijkl\n")});
 }
 
 }  // namespace
