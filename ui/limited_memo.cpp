@@ -9,9 +9,10 @@
 namespace kelvo {
 namespace {
 
-// QTextCursor::selectedText() marks a line break with the paragraph separator.
+// QTextCursor::selectedText() marks a line break with the paragraph separator, and one made
+// with Shift+Enter inside a paragraph with the line separator.
 bool IsLineBreak(QChar c) {
-    return c == u'\n' || c == QChar::ParagraphSeparator;
+    return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
 // What a key would type into the memo: a line break for Enter, its printable text otherwise,

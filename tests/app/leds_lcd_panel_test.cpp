@@ -154,5 +154,23 @@ TEST_F(LedsLcdPanelTest, TextFromAnInputMethodIsCutToWhatTheMemoTakes) {
     EXPECT_EQ(Written(), std::vector<Bytes>{ToBytes("D0123456789\n0123456789\nabcdefghijkl\n")});
 }
 
+// Shift+Enter breaks the line inside its paragraph; that break counts two as well, also when
+// typing over a selection frees its room.
+TEST_F(LedsLcdPanelTest, ALineBreakInsideAParagraphCountsTwo) {
+    Start();
+    LimitedMemo& memo = *window->MemoLCD;
+    memo.clear();
+    QTest::keyClicks(&memo, QString(16, u'a'));
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&memo, QString(20, u'b'));
+    EXPECT_EQ(memo.toPlainText(), QString(16, u'a') + "\n" + QString(18, u'b'));
+
+    memo.selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(40, u'c'));
+    QApplication::sendEvent(&memo, &commit);
+    EXPECT_EQ(memo.toPlainText(), QString(36, u'c'));
+}
+
 }  // namespace
 }  // namespace kelvo
