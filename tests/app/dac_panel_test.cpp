@@ -294,5 +294,24 @@ TEST_F(DacPanelTest, ALevelThatDoesNotConvertChangesNothingAndCanBeCorrected) {
     EXPECT_EQ(boxes.Boxes().size(), 2u);
 }
 
+// Under AREF the ADC panel does not read the supply, so the DAC is the one to fail on it.
+TEST_F(DacPanelTest, ASupplyThatDoesNotConvertChangesNeitherVoltageAndSendsNothing) {
+    Start();
+    Choose(*window->cmbVREF, 0);
+    Type(*window->EditDACMin_Hex, "128");
+    journal.Clear();
+
+    window->EditVCC->end(false);
+    QTest::keyClicks(window->EditVCC, "..");
+
+    ASSERT_TRUE(testing::WaitFor([&] { return !boxes.Boxes().empty(); }));
+    EXPECT_EQ(boxes.Texts(), QStringList{"'5,,' is not a valid floating point value."});
+    EXPECT_EQ(window->EditDACMin_Voltage->text(), "2,51 V");
+    EXPECT_EQ(window->EditDACMax_Voltage->text(), "5,00 V");
+    EXPECT_EQ(Written(), (std::vector<Bytes>{testing::ToBytes("AR"), Bytes{'V', 0, 'V', 0},
+                                             testing::ToBytes("AR")}))
+        << "\"5,\" is 5; \"5,,\" stops before the DAC";
+}
+
 }  // namespace
 }  // namespace kelvo
