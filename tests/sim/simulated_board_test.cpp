@@ -173,6 +173,38 @@ TEST_F(SimulatedBoardTest, CommandRightAfterTheLcdTextIsAnsweredInTime) {
     });
 }
 
+TEST_F(SimulatedBoardTest, RequestsRightAfterAnLcdTextOfAnyLengthGetWholeReplies) {
+    const std::vector<std::vector<std::string>> memos = {
+        {}, {"one"}, {"one", "two"}, {"one", "", "PR"}, {"a", "b", "c", "d", "e"}};
+    for (const auto& memo : memos) {
+        SCOPED_TRACE(memo.size());
+        Opening([&memo](ComPort& port) {
+            BoardWriteLcd(port, memo);
+            RegisterRun port_run{}, ddr_run{}, pin_run{};
+            EXPECT_TRUE(BoardReadPorts(port, port_run, ddr_run, pin_run));
+            EXPECT_EQ(port_run, (RegisterRun{0x00, 0x0F, 0x00, 0x02}));
+            EXPECT_EQ(ddr_run, (RegisterRun{0xC0, 0x00, 0x00, 0x02}));
+            EXPECT_EQ(BoardGetId(port), "KV-M simulated board 1.0");
+            bool timed_out = false;
+            ReadByte(port, timed_out);
+            EXPECT_TRUE(timed_out);  // nothing more than the two replies
+        });
+    }
+}
+
+TEST_F(SimulatedBoardTest, OutputRefreshTakesTheDacRightAfterTheLcdText) {
+    // LEDs, LCD text and DAC, each in its own opening back to back, then the registers.
+    Opening([](ComPort& port) {
+        BoardSetLed1(port, true);
+        BoardSetLed2(port, false);
+    });
+    Opening([](ComPort& port) { BoardWriteLcd(port, {"Kelvo board", "LCD example"}); });
+    Opening([](ComPort& port) { BoardSetDac(port, 3, 0x10, 0xF0); });
+    EXPECT_EQ(ReadRegisters().port[0] & (kLed1 | kLed2), kLed1);
+    EXPECT_TRUE(sim.WaitForOutput("D  LCD \"Kelvo board\" / \"LCD example\""));
+    EXPECT_TRUE(sim.WaitForOutput("V 03  DAC triangle 16..240"));
+}
+
 TEST_F(SimulatedBoardTest, GarbageFromThePcIsForgottenAfterAPause) {
     Opening([](ComPort& port) {
         const std::uint8_t garbage[] = {0xFF, 'D', 'x', 0x00, 'P', 'W', 0x55, 'T', 0x01, 'Z'};
