@@ -208,17 +208,22 @@ TEST_P(StoredPortTest, ReadsTextsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StoredPortTest,
-    ::testing::Values(StoredRow{"port", "[General]\nPort=COM3\n", QString("COM3")},
-                      StoredRow{"lower_case_kept", "[General]\nPort=com3\n", QString("com3")},
-                      StoredRow{"empty_value", "[General]\nPort=\n", QString("")},
-                      StoredRow{"no_value", "[General]\nOther=1\n", QString("")},
-                      StoredRow{"empty_file", "", QString("")},
-                      StoredRow{"number_is_text", "[General]\nPort=42\n", QString("42")},
-                      StoredRow{"quoted_text", "[General]\nPort=\"COM4\"\n", QString("COM4")},
-                      StoredRow{"cut_at_nul", "[General]\nPort=COM5\\0junk\n", QString("COM5")},
-                      StoredRow{"list", "[General]\nPort=a, b\n", std::nullopt},
-                      StoredRow{"byte_array", "[General]\nPort=@ByteArray(COM3)\n", std::nullopt},
-                      StoredRow{"rectangle", "[General]\nPort=@Rect(1 2 3 4)\n", std::nullopt}),
+    ::testing::Values(
+        StoredRow{"port", "[General]\nPort=COM3\n", QString("COM3")},
+        StoredRow{"lower_case_kept", "[General]\nPort=com3\n", QString("com3")},
+        StoredRow{"empty_value", "[General]\nPort=\n", QString("")},
+        StoredRow{"no_value", "[General]\nOther=1\n", QString("")},
+        StoredRow{"empty_file", "", QString("")},
+        StoredRow{"number_is_text", "[General]\nPort=42\n", QString("42")},
+        StoredRow{"quoted_text", "[General]\nPort=\"COM4\"\n", QString("COM4")},
+        StoredRow{"cut_at_nul", "[General]\nPort=COM5\\0junk\n", QString("COM5")},
+        StoredRow{"variables_taken_literally", "[General]\nPort=$HOME%TEMP%\n",
+                  QString("$HOME%TEMP%")},
+        StoredRow{"escaped_text", "[General]\nPort=@String(@COM3)\n", QString("@COM3")},
+        StoredRow{"number", "[General]\nPort=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n", std::nullopt},
+        StoredRow{"list", "[General]\nPort=a, b\n", std::nullopt},
+        StoredRow{"byte_array", "[General]\nPort=@ByteArray(COM3)\n", std::nullopt},
+        StoredRow{"rectangle", "[General]\nPort=@Rect(1 2 3 4)\n", std::nullopt}),
     RowName<StoredRow>);
 
 TEST_F(PortSettingTest, AWriteThatCannotReachTheFileFails) {

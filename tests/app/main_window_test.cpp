@@ -7,12 +7,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,14 +63,60 @@ Bytes Written(const Opening& opening) {
     return opening.written;
 }
 
-// The bytes of a connection update: presence, identity, crystal, then the clock, whose four
-// bytes depend on the time.
+// Whether four clock bytes carry the PC's time of day now, in seconds since midnight, most
+// significant byte first (always 0), give or take a few seconds.
+bool IsTimeOfDayNow(const Bytes& clock) {
+    if (clock.size() != 4 || clock[0] != 0) return false;
+    const int sent = (clock[1] << 16) | (clock[2] << 8) | clock[3];
+    const int now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    const int apart = std::abs(now - sent);
+    return std::min(apart, 24 * 3600 - apart) <= 5;
+}
+
+// The bytes of a connection update: presence, identity, crystal, then the clock set to now.
 void ExpectConnectionUpdate(const Opening& opening, const std::string& port) {
     EXPECT_EQ(opening.name, port);
     EXPECT_TRUE(opening.opened);
     ASSERT_EQ(opening.written.size(), 8u);
     EXPECT_EQ(Bytes(opening.written.begin(), opening.written.begin() + 4), ToBytes("??XT"));
+    EXPECT_TRUE(IsTimeOfDayNow(Bytes(opening.written.begin() + 4, opening.written.end())));
 }
+
+// What the program sent in one opening, readable in a failure message: "COM3: ??XT<now>".
+// Bytes outside printable ASCII are written \xNN; the clock bytes after "??XT" read <now> when
+// they carry the time of day. On a port that did not open the bytes went nowhere:
+// "COM3 did not open: ?"; an empty port name reads "<none>".
+std::string OnTheLine(const Opening& opening) {
+    std::string line = opening.name.empty() ? "<none>" : opening.name;
+    if (!opening.opened) line += " did not open";
+    if (opening.written.empty()) return line;
+    line += ": ";
+    Bytes bytes = opening.written;
+    const bool clock = bytes.size() == 8 &&
+                       Bytes(bytes.begin(), bytes.begin() + 4) == ToBytes("??XT") &&
+                       IsTimeOfDayNow(Bytes(bytes.begin() + 4, bytes.end()));
+    if (clock) bytes.resize(4);
+    for (const std::uint8_t byte : bytes) {
+        if (byte >= 0x20 && byte < 0x7F) {
+            line += static_cast<char>(byte);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            line += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        }
+    }
+    return clock ? line + "<now>" : line;
+}
+
+std::vector<std::string> OnTheLine(const std::vector<Opening>& openings) {
+    std::vector<std::string> lines;
+    for (const Opening& opening : openings) lines.push_back(OnTheLine(opening));
+    return lines;
+}
+
+// The board's part of a connection update and of every output sent again, on COM3.
+const std::vector<std::string> kConnectionUpdateAndOutputs{
+    "COM3: ??XT<now>", "COM3: L1L3", "COM3: DKelvo board\\x0ALCD example\\x0A",
+    "COM3: V\\x00V\\x00", "COM3: PR"};
 
 // One window per test, built when the test has set up its home, settings and boards.
 class MainWindowTest : public ::testing::Test {
@@ -93,6 +144,15 @@ TEST_F(MainWindowTest, SetsTheGlobalReferenceBeforeStartUpAndClearsItAtTheEnd) {
 
 TEST_F(MainWindowTest, FirstStartCreatesTheSettingsAndShowsNothingUntilTheFirstTick) {
     Start();
+    // No port opens, so every command of the start-up goes nowhere; the connection update,
+    // with no port chosen, does not even try one.
+    std::vector<std::string> start_up;
+    for (int n = 1; n <= 8; ++n) start_up.push_back("COM" + std::to_string(n) + " did not open");
+    for (const char* sent : {"AR", "AF\\x01", "PR", "L1L3", "DKelvo board\\x0ALCD example\\x0A",
+                             "V\\x00V\\x00", "PR"}) {
+        start_up.push_back(std::string("<none> did not open: ") + sent);
+    }
+    EXPECT_EQ(OnTheLine(Openings()), start_up);
     EXPECT_EQ(testing::ReadSettings(home), "");
     EXPECT_EQ(window->PortName, "");
     EXPECT_EQ(window->cmbCOMPorts->count(), 0);
@@ -106,7 +166,10 @@ TEST_F(MainWindowTest, FirstStartCreatesTheSettingsAndShowsNothingUntilTheFirstT
     EXPECT_EQ(window->StatusColour(), QColor(255, 0, 0));
     EXPECT_FALSE(window->Connected);
 
+    journal.Clear();
     EXPECT_TRUE(window->close());
+    EXPECT_EQ(OnTheLine(Openings()), std::vector<std::string>{"<none> did not open: Q"})
+        << "the quit command goes nowhere";
     EXPECT_EQ(testing::ReadSettings(home), "[General]\nPort=\n");
     EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -328,9 +391,203 @@ TEST_F(PollingTest, RefreshUpdatesTheConnectionAndEnterInThePeriodFieldClicksIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->EditPeriod->setFocus();
     QTest::keyClick(window->EditPeriod, Qt::Key_Return);
-    const std::vector<Opening> openings = Openings();
-    ASSERT_GE(openings.size(), 1u);
-    ExpectConnectionUpdate(openings[0], "COM3");
+    EXPECT_EQ(OnTheLine(Openings()), kConnectionUpdateAndOutputs);
+}
+
+// What the status memo shows before a tick: nothing yet, the board, or no board, with the
+// message on line 2 (the connection update's) or on line 1 (a tick's).
+enum class Status { Initial, Board, NoBoardOnLineTwo, NoBoardOnLineOne };
+
+// Where the tick finds the board: answering, gone with its port, or silent on an open port.
+enum class BoardAtTick { Answers, Gone, Silent };
+
+struct TickRow {
+    const char* name;
+    Status before;
+    BoardAtTick board;
+    std::vector<std::string> on_the_line;
+    Status after;
+};
+
+// A board on COM3 that also answers the ADC and register reads, so that ticks never wait.
+class BoardOnCom3Test : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        board.Peer().AnswerAlways(ToBytes("AR"), Bytes(16, 0));
+        board.Peer().AnswerAlways(ToBytes("PR"), Bytes(12, 0));
+        Link(3, board);
+        testing::WriteSettings(home, "[General]\nPort=COM3\n");
+        Start();
+        window->Timer->stop();
+    }
+
+    void Tick() { window->TimerTimer(window->Timer); }
+
+    void Show(Status status) {
+        if (status == Status::Initial) {
+            window->memoConnection->clear();
+            window->memoConnection->setPalette(QApplication::palette());
+            return;
+        }
+        if (status == Status::Board) return;
+        home.UnlinkPort(3);
+        if (status == Status::NoBoardOnLineTwo) window->UpdateConnectionStatus();
+        if (status == Status::NoBoardOnLineOne) Tick();
+        Link(3, board);
+    }
+
+    void Expect(Status status) {
+        switch (status) {
+            case Status::Initial:
+                EXPECT_EQ(window->memoConnection->toPlainText(), "");
+                EXPECT_EQ(window->StatusColour(), InitialTextColour());
+                break;
+            case Status::Board:
+                EXPECT_EQ(window->memoConnection->toPlainText(), ConnectedText(board));
+                EXPECT_EQ(window->StatusColour(), QColor(0, 0, 255));
+                break;
+            case Status::NoBoardOnLineTwo:
+                EXPECT_EQ(window->memoConnection->toPlainText(), "\n" + kNoBoard + "\n");
+                EXPECT_EQ(window->StatusColour(), QColor(255, 0, 0));
+                break;
+            case Status::NoBoardOnLineOne:
+                EXPECT_EQ(window->memoConnection->toPlainText(), kNoBoard + "\n");
+                EXPECT_EQ(window->StatusColour(), QColor(255, 0, 0));
+                break;
+        }
+    }
+
+    AnsweringBoard board;
+    testing::ScriptedPeer silent;
+};
+
+class TickTest : public BoardOnCom3Test, public ::testing::WithParamInterface<TickRow> {};
+
+// The status colour decides: red and answering is a board come back, which gets the whole
+// connection update and every output; any other colour only has its panels refreshed.
+TEST_P(TickTest, DoesWhatTheStatusColourAndTheBoardCallFor) {
+    const TickRow& row = GetParam();
+    Show(row.before);
+    if (row.board == BoardAtTick::Gone) home.UnlinkPort(3);
+    if (row.board == BoardAtTick::Silent) home.LinkPort(3, silent.DevicePath());
+    journal.Clear();
+
+    Tick();
+
+    EXPECT_EQ(OnTheLine(Openings()), row.on_the_line);
+    EXPECT_EQ(window->Connected, row.board == BoardAtTick::Answers);
+    Expect(row.after);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+std::vector<std::string> ComeBack() {
+    std::vector<std::string> lines{"COM3: ?"};
+    lines.insert(lines.end(), kConnectionUpdateAndOutputs.begin(),
+                 kConnectionUpdateAndOutputs.end());
+    return lines;
+}
+
+const std::vector<std::string> kPanelsRefreshed{"COM3: ?", "COM3: AR", "COM3: PR"};
+const std::vector<std::string> kPortGone{"COM3 did not open: ?"};
+const std::vector<std::string> kNoAnswer{"COM3: ?"};
+
+INSTANTIATE_TEST_SUITE_P(
+    StatusColours, TickTest,
+    ::testing::Values(TickRow{"initial_colour_board_answers", Status::Initial, BoardAtTick::Answers,
+                              kPanelsRefreshed, Status::Initial},
+                      TickRow{"blue_board_answers", Status::Board, BoardAtTick::Answers,
+                              kPanelsRefreshed, Status::Board},
+                      TickRow{"red_on_line_two_board_answers", Status::NoBoardOnLineTwo,
+                              BoardAtTick::Answers, ComeBack(), Status::Board},
+                      TickRow{"red_on_line_one_board_answers", Status::NoBoardOnLineOne,
+                              BoardAtTick::Answers, ComeBack(), Status::Board},
+                      TickRow{"initial_colour_port_gone", Status::Initial, BoardAtTick::Gone,
+                              kPortGone, Status::NoBoardOnLineOne},
+                      TickRow{"blue_port_gone", Status::Board, BoardAtTick::Gone, kPortGone,
+                              Status::NoBoardOnLineOne},
+                      TickRow{"red_on_line_two_port_gone", Status::NoBoardOnLineTwo,
+                              BoardAtTick::Gone, kPortGone, Status::NoBoardOnLineOne},
+                      TickRow{"red_on_line_one_port_gone", Status::NoBoardOnLineOne,
+                              BoardAtTick::Gone, kPortGone, Status::NoBoardOnLineOne},
+                      TickRow{"blue_board_silent", Status::Board, BoardAtTick::Silent, kNoAnswer,
+                              Status::NoBoardOnLineOne}),
+    RowName<TickRow>);
+
+struct DrawnRow {
+    const char* name;
+    Status status;
+    QColor colour;
+    bool line_one;
+    bool line_two;
+};
+
+class DrawnStatusTest : public BoardOnCom3Test, public ::testing::WithParamInterface<DrawnRow> {};
+
+// On screen, every pixel of the status text is the status colour blended with the memo's
+// background, and the text stands on the lines its state puts it on.
+TEST_P(DrawnStatusTest, ShowsTheTextInItsColourOnItsLines) {
+    const DrawnRow& row = GetParam();
+    Show(row.status);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    const QImage text =
+        window->memoConnection->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor background = window->memoConnection->palette().color(QPalette::Base);
+    ASSERT_EQ(background, QColor(Qt::white));
+    int ink_on_line_one = 0;
+    int ink_on_line_two = 0;
+    int off_colour = 0;
+    for (int y = 0; y < text.height(); ++y) {
+        for (int x = 0; x < text.width(); ++x) {
+            const QColor pixel = text.pixelColor(x, y);
+            if (pixel == background) continue;
+            (y < text.height() / 2 ? ink_on_line_one : ink_on_line_two) += 1;
+            // Between white and the colour, each channel of the colour that is 255 stays 255
+            // and the other two move together.
+            const bool blend = row.colour == QColor(255, 0, 0)
+                                   ? pixel.red() == 255 && pixel.green() == pixel.blue()
+                                   : pixel.blue() == 255 && pixel.red() == pixel.green();
+            if (!blend) ++off_colour;
+        }
+    }
+    EXPECT_EQ(off_colour, 0);
+    EXPECT_EQ(ink_on_line_one > 0, row.line_one);
+    EXPECT_EQ(ink_on_line_two > 0, row.line_two);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DrawnStatusTest,
+    ::testing::Values(DrawnRow{"board_in_blue", Status::Board, QColor(0, 0, 255), true, true},
+                      DrawnRow{"no_board_on_line_two_in_red", Status::NoBoardOnLineTwo,
+                               QColor(255, 0, 0), false, true},
+                      DrawnRow{"no_board_on_line_one_in_red", Status::NoBoardOnLineOne,
+                               QColor(255, 0, 0), true, false}),
+    RowName<DrawnRow>);
+
+// Every tick fails while the reference field cannot be converted; the user takes half a
+// second to close each box, and the ticks go on meanwhile.
+TEST_F(BoardOnCom3Test, FailingTicksNeverOpenASecondErrorBox) {
+    window->cmbVREF->setCurrentIndex(0);  // "AREF": the typed reference is converted each time
+    {
+        const QSignalBlocker quiet(window->EditVREF);
+        window->EditVREF->setText("x");
+    }
+    boxes.KeepOpen(std::chrono::milliseconds(500));
+    journal.Clear();
+    window->EditPeriod->setText("100");
+
+    ASSERT_TRUE(testing::WaitFor([&] { return boxes.Boxes().size() >= 2; },
+                                 std::chrono::milliseconds(5000)));
+    window->Timer->stop();
+    ASSERT_TRUE(testing::WaitFor([] { return !ErrorBoxOpen(); }));
+    EXPECT_EQ(boxes.MostOpenAtOnce(), 1);
+    for (const QString& text : boxes.Texts()) {
+        EXPECT_EQ(text, "'x' is not a valid floating point value.");
+    }
+    const std::vector<std::string> lines = OnTheLine(Openings());
+    EXPECT_GT(std::count(lines.begin(), lines.end(), "COM3: ?"), 4)
+        << "the ticks stopped while a box was open";
 }
 
 TEST_F(MainWindowTest, TheTimerTicksOnItsOwnAndKeepsTickingWhileAnErrorBoxIsOpen) {
@@ -389,6 +646,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodRow{"letter_after_empty_keeps_it_off", "", "a", false, 100,
                                 "'a' is not a valid integer value."}),
     RowName<PeriodRow>);
+
+// Writing the period the timer already has leaves its count alone; another one restarts it.
+TEST_F(MainWindowTest, OnlyAChangedPeriodRestartsTheTimersCount) {
+    Start();
+    QTest::qWait(300);
+    const int before = window->Timer->remainingTime();
+    window->EditPeriod->setText("01000");
+    const int same = window->Timer->remainingTime();
+    window->EditPeriod->setText("1001");
+    const int changed = window->Timer->remainingTime();
+    EXPECT_LE(same, before);
+    EXPECT_GT(changed, same);
+    EXPECT_EQ(window->Timer->interval(), 1001);
+}
 
 TEST_F(MainWindowTest, TypingAPeriodKeyByKeyFollowsEachText) {
     Start();
