@@ -113,10 +113,34 @@ std::vector<std::string> OnTheLine(const std::vector<Opening>& openings) {
     return lines;
 }
 
-// The board's part of a connection update and of every output sent again, on COM3.
-const std::vector<std::string> kConnectionUpdateAndOutputs{
-    "COM3: ??XT<now>", "COM3: L1L3", "COM3: DKelvo board\\x0ALCD example\\x0A",
-    "COM3: V\\x00V\\x00", "COM3: PR"};
+// Each command, as OnTheLine writes it, sent through the given opening ("COM3", or
+// "<none> did not open").
+std::vector<std::string> Sent(const std::string& opening, std::vector<std::string> commands) {
+    for (std::string& command : commands) command = opening + ": " + command;
+    return commands;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first,
+                                   const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// The outputs as the window starts: both LEDs off, the LCD example text, the DAC off; then the
+// registers are read.
+const std::vector<std::string> kOutputs{"L1L3", "DKelvo board\\x0ALCD example\\x0A", "V\\x00V\\x00",
+                                        "PR"};
+
+// A connection update and every output sent again, on COM3.
+const std::vector<std::string> kConnectionUpdateAndOutputs =
+    Sent("COM3", {"??XT<now>"}) + Sent("COM3", kOutputs);
+
+// Listing the ports when none of them opens.
+std::vector<std::string> NoPortListed() {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 8; ++n) lines.push_back("COM" + std::to_string(n) + " did not open");
+    return lines;
+}
 
 // One window per test, built when the test has set up its home, settings and boards.
 class MainWindowTest : public ::testing::Test {
@@ -146,13 +170,9 @@ TEST_F(MainWindowTest, FirstStartCreatesTheSettingsAndShowsNothingUntilTheFirstT
     Start();
     // No port opens, so every command of the start-up goes nowhere; the connection update,
     // with no port chosen, does not even try one.
-    std::vector<std::string> start_up;
-    for (int n = 1; n <= 8; ++n) start_up.push_back("COM" + std::to_string(n) + " did not open");
-    for (const char* sent : {"AR", "AF\\x01", "PR", "L1L3", "DKelvo board\\x0ALCD example\\x0A",
-                             "V\\x00V\\x00", "PR"}) {
-        start_up.push_back(std::string("<none> did not open: ") + sent);
-    }
-    EXPECT_EQ(OnTheLine(Openings()), start_up);
+    EXPECT_EQ(OnTheLine(Openings()), NoPortListed() +
+                                         Sent("<none> did not open", {"AR", "AF\\x01", "PR"}) +
+                                         Sent("<none> did not open", kOutputs));
     EXPECT_EQ(testing::ReadSettings(home), "");
     EXPECT_EQ(window->PortName, "");
     EXPECT_EQ(window->cmbCOMPorts->count(), 0);
@@ -306,6 +326,17 @@ TEST_F(MainWindowTest, SearchWithoutBoardsKeepsThePortAndTheStatus) {
     EXPECT_EQ(window->PortName, "COM3");
     EXPECT_EQ(window->cmbCOMPorts->currentIndex(), -1);
     EXPECT_EQ(window->memoConnection->toPlainText(), before);
+}
+
+// With no port chosen and none that opens, the search probes nothing, the status stays empty
+// and the outputs go nowhere.
+TEST_F(MainWindowTest, SearchWithoutPortsOnFirstStartSendsNothing) {
+    Start();
+    journal.Clear();
+    window->btnSearch->click();
+    EXPECT_EQ(OnTheLine(Openings()), NoPortListed() + Sent("<none> did not open", kOutputs));
+    EXPECT_EQ(window->PortName, "");
+    EXPECT_EQ(window->memoConnection->toPlainText(), "");
 }
 
 TEST_F(MainWindowTest, PickingAPortShowsItsBoardAndSetsItsClock) {
@@ -480,16 +511,10 @@ TEST_P(TickTest, DoesWhatTheStatusColourAndTheBoardCallFor) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-std::vector<std::string> ComeBack() {
-    std::vector<std::string> lines{"COM3: ?"};
-    lines.insert(lines.end(), kConnectionUpdateAndOutputs.begin(),
-                 kConnectionUpdateAndOutputs.end());
-    return lines;
-}
-
-const std::vector<std::string> kPanelsRefreshed{"COM3: ?", "COM3: AR", "COM3: PR"};
-const std::vector<std::string> kPortGone{"COM3 did not open: ?"};
-const std::vector<std::string> kNoAnswer{"COM3: ?"};
+const std::vector<std::string> kComeBack = Sent("COM3", {"?"}) + kConnectionUpdateAndOutputs;
+const std::vector<std::string> kPanelsRefreshed = Sent("COM3", {"?", "AR", "PR"});
+const std::vector<std::string> kPortGone = Sent("COM3 did not open", {"?"});
+const std::vector<std::string> kNoAnswer = Sent("COM3", {"?"});
 
 INSTANTIATE_TEST_SUITE_P(
     StatusColours, TickTest,
@@ -498,9 +523,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TickRow{"blue_board_answers", Status::Board, BoardAtTick::Answers,
                               kPanelsRefreshed, Status::Board},
                       TickRow{"red_on_line_two_board_answers", Status::NoBoardOnLineTwo,
-                              BoardAtTick::Answers, ComeBack(), Status::Board},
+                              BoardAtTick::Answers, kComeBack, Status::Board},
                       TickRow{"red_on_line_one_board_answers", Status::NoBoardOnLineOne,
-                              BoardAtTick::Answers, ComeBack(), Status::Board},
+                              BoardAtTick::Answers, kComeBack, Status::Board},
                       TickRow{"initial_colour_port_gone", Status::Initial, BoardAtTick::Gone,
                               kPortGone, Status::NoBoardOnLineOne},
                       TickRow{"blue_port_gone", Status::Board, BoardAtTick::Gone, kPortGone,
@@ -644,7 +669,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodRow{"letter_keeps_the_timer", "500", "a", true, 500,
                                 "'a' is not a valid integer value."},
                       PeriodRow{"letter_after_empty_keeps_it_off", "", "a", false, 100,
-                                "'a' is not a valid integer value."}),
+                                "'a' is not a valid integer value."},
+                      PeriodRow{"cyrillic_text_in_the_message", "500", QStringLiteral("мс"), true,
+                                500, QStringLiteral("'мс' is not a valid integer value.")}),
     RowName<PeriodRow>);
 
 // Writing the period the timer already has leaves its count alone; another one restarts it.
