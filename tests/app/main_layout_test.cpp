@@ -176,6 +176,15 @@ TEST_F(MainLayoutTest, StartsInTheLayoutState) {
     EXPECT_EQ(controls.cmbVREF->itemText(2), "IntRef");
     EXPECT_TRUE(controls.Timer->isActive());
     EXPECT_EQ(controls.Timer->interval(), 1000);
+    // Lists can only be chosen from; memos have no scroll bars.
+    for (const QComboBox* list : {controls.cmbCOMPorts, controls.cmbVREF, controls.cmbDAC}) {
+        EXPECT_FALSE(list->isEditable()) << list->objectName().toStdString();
+    }
+    for (const QPlainTextEdit* memo :
+         {controls.memoConnection, static_cast<QPlainTextEdit*>(controls.MemoLCD)}) {
+        EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
 }
 
 QStringList ChildNames(const QWidget* container) {

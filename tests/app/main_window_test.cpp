@@ -420,6 +420,7 @@ TEST_F(PollingTest, RefreshUpdatesTheConnectionAndEnterInThePeriodFieldClicksIt)
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), window->cmbCOMPorts) << "the first in tab order";
     window->EditPeriod->setFocus();
     QTest::keyClick(window->EditPeriod, Qt::Key_Return);
     EXPECT_EQ(OnTheLine(Openings()), kConnectionUpdateAndOutputs);
