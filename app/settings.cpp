@@ -53,8 +53,9 @@ void WritePortSetting(const QString& port_name) {
     settings.setValue(kPortValue, port_name);
     settings.sync();
     // A format error met while re-reading the file does not stop the write; only a write that
-    // did not reach the store counts.
-    if (settings.status() == QSettings::AccessError) {
+    // did not reach the store counts. Such an error sticks in status() and would hide a failed
+    // write, hence the question whether the store can be written at all.
+    if (!settings.isWritable() || settings.status() == QSettings::AccessError) {
         throw SettingsError(ValueMessage("Failed to set data").toStdString());
     }
 }

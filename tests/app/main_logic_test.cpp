@@ -2,6 +2,8 @@
 // the port list's selection, the polling plan, and the saved port in a real settings file.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QString>
 #include <QStringList>
@@ -235,6 +237,30 @@ TEST_F(PortSettingTest, AWriteThatCannotReachTheFileFails) {
     } catch (const SettingsError& error) {
         EXPECT_STREQ(error.what(), "Failed to set data for 'Port'");
     }
+}
+
+// A malformed line leaves Qt's settings status at FormatError, which would hide the failed
+// write behind it. Only another user can be refused a write (root is not), so the write runs in
+// a child process that has become nobody.
+TEST_F(PortSettingTest, AMalformedFileThatCannotBeWrittenStillFails) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to run the write as another user";
+    testing::WriteSettings(home, "[General]\nPort=COM3\n[broken\n");
+    std::filesystem::permissions(home.Root(), std::filesystem::perms(0755));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        try {
+            WritePortSetting("COM4");
+            _exit(1);
+        } catch (const SettingsError& error) {
+            _exit(std::string(error.what()) == "Failed to set data for 'Port'" ? 0 : 2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the failed write passed for a success";
 }
 
 TEST_F(PortSettingTest, SettingsThatCannotBeReadGiveAnEmptyName) {
