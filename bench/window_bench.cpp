@@ -1,0 +1,103 @@
+// The main window's cost on top of the line: refreshing the register panel (96 bit boxes, 12
+// labels), the ADC panel (16 fields) and a whole poll tick in the real TfrmMain against the
+// simulated board, each followed by the repaint the event loop would do. Beside them the bare
+// board reads, so that the difference is what the widgets cost.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <clocale>
+#include <memory>
+
+#include "bench_board.h"
+#include "board.h"
+#include "main_window.h"
+#include "port_session.h"
+#include "window_test_support.h"
+
+namespace kelvo::bench {
+namespace {
+
+// The window, shown, on the fast board; benchmarks move it to the port they measure. Its own
+// timer is stopped so that only the benchmark drives it.
+struct Bench {
+    Bench() {
+        testing::WriteSettings(home, "[General]\nPort=" + PortName(false) + "\n");
+        window = std::make_unique<TfrmMain>();
+        window->Timer->stop();
+        window->show();
+        QApplication::processEvents();
+    }
+    testing::ProgramHome home;
+    SimulatedBoards boards;
+    std::unique_ptr<TfrmMain> window;
+};
+
+TfrmMain& Window(bool line_speed) {
+    static Bench bench;
+    bench.window->PortName = QString::fromStdString(PortName(line_speed));
+    return *bench.window;
+}
+
+void Measure(benchmark::State& state, void (*work)(TfrmMain&)) {
+    const bool line_speed = state.range(0) != 0;
+    TfrmMain& window = Window(false);
+    const double line_seconds = ReplyLineSeconds([&] { work(window); });
+    Window(line_speed);
+    MeasureAgainstLine(state, line_speed, line_seconds, [&] {
+        work(window);
+        QApplication::processEvents();
+    });
+}
+
+void UpdatePorts(benchmark::State& state) {
+    Measure(state, [](TfrmMain& window) { window.UpdatePorts(); });
+}
+void UpdateAdc(benchmark::State& state) {
+    Measure(state, [](TfrmMain& window) { window.UpdateAdc(); });
+}
+void TimerTick(benchmark::State& state) {
+    Measure(state, [](TfrmMain& window) { window.TimerTimer(window.Timer); });
+}
+void ReadPortsOnly(benchmark::State& state) {
+    Measure(state, [](TfrmMain& window) {
+        RegisterRun port_run{}, ddr_run{}, pin_run{};
+        WithPort(window.PortName,
+                 [&](ComPort& port) { BoardReadPorts(port, port_run, ddr_run, pin_run); });
+    });
+}
+void ReadAdcOnly(benchmark::State& state) {
+    Measure(state, [](TfrmMain& window) {
+        AdcValues codes{};
+        WithPort(window.PortName, [&](ComPort& port) { BoardReadAdc(port, codes); });
+    });
+}
+
+#define KELVO_WINDOW_BENCHMARK(name)    \
+    BENCHMARK(name)                     \
+        ->ArgName("line_speed")         \
+        ->Arg(0)                        \
+        ->Arg(1)                        \
+        ->Unit(benchmark::kMillisecond) \
+        ->UseRealTime()
+KELVO_WINDOW_BENCHMARK(ReadPortsOnly);
+KELVO_WINDOW_BENCHMARK(UpdatePorts);
+KELVO_WINDOW_BENCHMARK(ReadAdcOnly);
+KELVO_WINDOW_BENCHMARK(UpdateAdc);
+KELVO_WINDOW_BENCHMARK(TimerTick);
+
+}  // namespace
+}  // namespace kelvo::bench
+
+int main(int argc, char** argv) {
+    // No display needed; a platform chosen from outside still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
