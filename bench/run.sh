@@ -87,6 +87,11 @@ demo_cpu=$(awk -v a="$demo_before" -v b="$(cpu_ticks "$demo_pid")" -v hz="$ticks
 sim_cpu=$(awk -v a="$sim_before" -v b="$(cpu_ticks "$sim_pid")" -v hz="$ticks_per_second" \
     -v s="$idle_seconds" 'BEGIN {printf "%.2f", 100 * (b - a) / hz / s}')
 
+demo_peak=$(peak_kib "$demo_pid")
+sim_peak=$(peak_kib "$sim_pid")
+# The window's polling would share the board with kelvo-cli.
+kill "$demo_pid"
+
 # kelvo-cli adc as a whole process, median of several runs.
 median_ms() {  # command...
     local times=() started
@@ -106,7 +111,7 @@ printf '%-44s %7s ms\n' "kelvo-demo start-up until the board is set" "$board_fou
 printf '%-44s %7s ms\n' "kelvo-demo start-up until the first tick" "$first_tick"
 printf '%-44s %7s %%\n' "kelvo-demo idle CPU, polling every 1000 ms" "$demo_cpu"
 printf '%-44s %7s %%\n' "kelvo-sim CPU meanwhile" "$sim_cpu"
-printf '%-44s %6s KiB\n' "kelvo-demo peak memory (VmHWM)" "$(peak_kib "$demo_pid")"
-printf '%-44s %6s KiB\n' "kelvo-sim peak memory (VmHWM)" "$(peak_kib "$sim_pid")"
+printf '%-44s %6s KiB\n' "kelvo-demo peak memory (VmHWM)" "$demo_peak"
+printf '%-44s %6s KiB\n' "kelvo-sim peak memory (VmHWM)" "$sim_peak"
 printf '%-44s %7s ms\n' "kelvo-cli adc, line speed off (median)" "$cli_fast"
 printf '%-44s %7s ms\n' "kelvo-cli adc, line speed on (median)" "$cli_line"

@@ -34,10 +34,17 @@ struct Bench {
     std::unique_ptr<TfrmMain> window;
 };
 
+// Made on first use, ended by main while the application object still exists.
+std::unique_ptr<Bench>& TheBench() {
+    static std::unique_ptr<Bench> bench;
+    return bench;
+}
+
 TfrmMain& Window(bool line_speed) {
-    static Bench bench;
-    bench.window->PortName = QString::fromStdString(PortName(line_speed));
-    return *bench.window;
+    std::unique_ptr<Bench>& bench = TheBench();
+    if (!bench) bench = std::make_unique<Bench>();
+    bench->window->PortName = QString::fromStdString(PortName(line_speed));
+    return *bench->window;
 }
 
 void Measure(benchmark::State& state, void (*work)(TfrmMain&)) {
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    kelvo::bench::TheBench().reset();
     benchmark::Shutdown();
     return 0;
 }
