@@ -47,13 +47,6 @@ class AdcPanelTest : public testing::PanelTest {
     }
     // The voltage of the channel that reads 1023, full scale.
     QString FullScale() const { return window->AdcVoltageFields[2]->text(); }
-
-    // Replaces the text of a field as the user does: select all, then type.
-    static void Type(QLineEdit& field, const QString& text) {
-        field.selectAll();
-        QTest::keyClick(&field, Qt::Key_Backspace);
-        QTest::keyClicks(&field, text);
-    }
 };
 
 TEST_F(AdcPanelTest, StartUpShowsEveryChannelAsCodeAndVoltage) {

@@ -28,15 +28,7 @@ constexpr int kSawtooth = 2;
 constexpr int kTriangle = 3;
 constexpr int kSquare = 4;
 
-class DacPanelTest : public testing::PanelTest {
-  protected:
-    // Replaces the text of a field as the user does: select all, then type.
-    static void Type(QLineEdit& field, const QString& text) {
-        field.selectAll();
-        QTest::keyClick(&field, Qt::Key_Backspace);
-        QTest::keyClicks(&field, text);
-    }
-};
+class DacPanelTest : public testing::PanelTest {};
 
 TEST_F(DacPanelTest, StartUpShowsTheVoltagesOfTheLevelsAndSwitchesTheDacOff) {
     Start();

@@ -1,6 +1,7 @@
 #include "panel_test_support.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
 
 namespace kelvo::testing {
@@ -46,6 +47,12 @@ std::vector<Bytes> PanelTest::Written() const {
         written.push_back(opening.written);
     }
     return written;
+}
+
+void PanelTest::Type(QLineEdit& field, const QString& text) {
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClicks(&field, text);
 }
 
 }  // namespace kelvo::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -42,6 +43,9 @@ class PanelTest : public ::testing::Test {
 
     // The bytes written in each opening since the journal was cleared, one entry an opening.
     std::vector<Bytes> Written() const;
+
+    // Replaces the text of a field as the user does: select all, then type.
+    static void Type(QLineEdit& field, const QString& text);
 
     ProgramHome home;
     SerialJournal journal;
