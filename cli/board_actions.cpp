@@ -1,26 +1,16 @@
 #include "board_actions.h"
 
-#include <QJsonArray>
 #include <array>
 #include <chrono>
 #include <cstdio>
 
 #include "board.h"
+#include "register_image.h"
 #include "register_names.h"
+#include "value_text.h"
 
 namespace kelvo::cli {
 namespace {
-
-struct Registers {
-    RegisterRun port{};
-    RegisterRun ddr{};
-    RegisterRun pin{};
-
-    std::uint8_t& operator[](int index) {
-        RegisterRun& run = index < 4 ? port : index < 8 ? ddr : pin;
-        return run[static_cast<std::size_t>(index % 4)];
-    }
-};
 
 void NoAnswer(Outcome& outcome, const std::string& port, const std::string& what) {
     outcome.exit_code = kExitNoBoard;
@@ -34,24 +24,24 @@ std::string TimeText(std::uint32_t seconds) {
     return text;
 }
 
-void ShowRegisters(Registers registers, Outcome& outcome) {
-    QJsonObject values;
+void ShowRegisters(RegisterImage registers, Outcome& outcome) {
+    nlohmann::json values = nlohmann::json::object();
     outcome.text += "      B     C     D     E\n";
     for (int run = 0; run < 3; ++run) {
         static constexpr std::array<const char*, 3> kRuns = {"PORT", "DDR ", "PIN "};
         outcome.text += kRuns[static_cast<std::size_t>(run)];
         for (int port = 0; port < 4; ++port) {
             const int index = run * 4 + port;
-            outcome.text += "  " + HexByte(registers[index]);
-            values[Q(std::string(kRegisterNames[static_cast<std::size_t>(index)]))] =
-                registers[index];
+            outcome.text += "  " + core::RegisterText(ImageRegister(registers, index));
+            values[std::string(kRegisterNames[static_cast<std::size_t>(index)])] =
+                ImageRegister(registers, index);
         }
         outcome.text += "\n";
     }
     outcome.json["registers"] = values;
 }
 
-bool ReadRegisters(ComPort& port, Registers& registers) {
+bool ReadRegisters(ComPort& port, RegisterImage& registers) {
     return BoardReadPorts(port, registers.port, registers.ddr, registers.pin);
 }
 
@@ -60,8 +50,8 @@ void Act(const Request& request, ComPort& port, const std::string& identity, Out
         case Action::kInfo: {
             const std::string crystal = BoardGetXtal(port);
             outcome.text = "Identity: " + identity + "\nXTAL: " + crystal + "\n";
-            outcome.json["identity"] = Q(identity);
-            outcome.json["crystal"] = Q(crystal);
+            outcome.json["identity"] = identity;
+            outcome.json["crystal"] = crystal;
             return;
         }
         case Action::kTime: {
@@ -69,37 +59,37 @@ void Act(const Request& request, ComPort& port, const std::string& identity, Out
                 SecondsSinceLocalMidnight(std::chrono::system_clock::now());
             BoardSetTimeOfDay(port, seconds);
             outcome.text = "Clock set to " + TimeText(seconds) + "\n";
-            outcome.json["time"] = Q(TimeText(seconds));
-            outcome.json["seconds"] = static_cast<qint64>(seconds);
+            outcome.json["time"] = TimeText(seconds);
+            outcome.json["seconds"] = seconds;
             return;
         }
         case Action::kAdc: {
             AdcValues values{};
             if (!BoardReadAdc(port, values)) return NoAnswer(outcome, request.port, "ADC");
-            QJsonArray codes;
+            nlohmann::json codes = nlohmann::json::array();
             for (std::size_t channel = 0; channel < values.size(); ++channel) {
                 char line[48];
                 std::snprintf(line, sizeof line, "ADC%zu  0x%03X  %4u\n", channel,
                               static_cast<unsigned>(values[channel]),
                               static_cast<unsigned>(values[channel]));
                 outcome.text += line;
-                codes.append(values[channel]);
+                codes.push_back(values[channel]);
             }
             outcome.json["adc"] = codes;
             return;
         }
         case Action::kPorts: {
-            Registers registers;
+            RegisterImage registers;
             if (!ReadRegisters(port, registers))
                 return NoAnswer(outcome, request.port, "registers");
             return ShowRegisters(registers, outcome);
         }
         case Action::kPortsWrite: {
-            Registers registers;
+            RegisterImage registers;
             if (!ReadRegisters(port, registers))
                 return NoAnswer(outcome, request.port, "registers");
             for (const RegisterAssignment& assignment : request.assignments) {
-                registers[assignment.index] = assignment.value;
+                ImageRegister(registers, assignment.index) = assignment.value;
             }
             BoardWritePorts(port, registers.port, registers.ddr, registers.pin);
             if (!ReadRegisters(port, registers))
@@ -114,8 +104,8 @@ void Act(const Request& request, ComPort& port, const std::string& identity, Out
             return;
         case Action::kLcd: {
             BoardWriteLcd(port, request.lines);
-            QJsonArray lines;
-            for (const std::string& line : request.lines) lines.append(Q(line));
+            nlohmann::json lines = nlohmann::json::array();
+            for (const std::string& line : request.lines) lines.push_back(line);
             outcome.text = "LCD text sent (" + std::to_string(request.lines.size()) + " line" +
                            (request.lines.size() == 1 ? ")\n" : "s)\n");
             outcome.json["lines"] = lines;
@@ -130,14 +120,14 @@ void Act(const Request& request, ComPort& port, const std::string& identity, Out
                                 std::to_string(request.dac_maximum);
             }
             outcome.text += "\n";
-            outcome.json["mode"] = Q(DacModeName(request.dac_mode));
+            outcome.json["mode"] = DacModeName(request.dac_mode);
             outcome.json["minimum"] = request.dac_minimum;
             outcome.json["maximum"] = request.dac_maximum;
             return;
         case Action::kRef:
             BoardSetAdcRef(port, request.reference);
             outcome.text = "ADC reference " + ReferenceName(request.reference) + "\n";
-            outcome.json["reference"] = Q(ReferenceName(request.reference));
+            outcome.json["reference"] = ReferenceName(request.reference);
             return;
         case Action::kQuit:
             BoardQuit(port);
@@ -152,7 +142,7 @@ void Act(const Request& request, ComPort& port, const std::string& identity, Out
 
 Outcome RunOnBoard(const Request& request) {
     Outcome outcome;
-    outcome.json["port"] = Q(request.port);
+    outcome.json["port"] = request.port;
     ComPort port;
     if (!OpenComPort(port, request.port)) {
         CloseComPort(port);

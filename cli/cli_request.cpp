@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <map>
+
+#include <CLI/CLI.hpp>
 
 #include "port_names.h"
+#include "port_survey.h"
 #include "register_names.h"
 
 namespace kelvo::cli {
@@ -112,83 +114,127 @@ bool NeedsPort(Action action) {
     return action != Action::kHelp && action != Action::kList && action != Action::kSearch;
 }
 
-ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
-    Request request;
-    Words words;
-    bool options_done = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (options_done || argument.empty() || argument[0] != '-' || argument == "-") {
-            words.push_back(argument);
-        } else if (argument == "--") {
-            options_done = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return {Request{}, ""};
-        } else if (argument == "--json") {
-            request.json = true;
-        } else if (argument == "--port") {
-            if (i + 1 == arguments.size()) return Wrong("--port needs a port name, e.g. COM1");
-            request.port = arguments[++i];
-        } else if (argument.rfind("--port=", 0) == 0) {
-            request.port = argument.substr(7);
-        } else {
-            return Wrong("unknown option \"" + argument + "\"");
-        }
-    }
-    if (words.empty()) return Wrong("no command given");
+namespace {
 
-    static const std::map<std::string, Action> kActions = {{"list", Action::kList},
-                                                           {"search", Action::kSearch},
-                                                           {"info", Action::kInfo},
-                                                           {"time", Action::kTime},
-                                                           {"adc", Action::kAdc},
-                                                           {"ports", Action::kPorts},
-                                                           {"ports-write", Action::kPortsWrite},
-                                                           {"led", Action::kLed},
-                                                           {"lcd", Action::kLcd},
-                                                           {"dac", Action::kDac},
-                                                           {"ref", Action::kRef},
-                                                           {"quit", Action::kQuit},
-                                                           {"help", Action::kHelp}};
-    const auto found = kActions.find(words[0]);
-    if (found == kActions.end()) return Wrong("unknown command \"" + words[0] + "\"");
-    request.action = found->second;
-    const Words rest(words.begin() + 1, words.end());
+struct Command {
+    const char* name;
+    Action action;
+    const char* summary;
+};
 
+constexpr std::array<Command, 13> kCommands = {{
+    {"list", Action::kList, "COM1 to COM8: where each leads, its state, whether a board answers"},
+    {"search", Action::kSearch, "the first of COM1 to COM8 whose board answers"},
+    {"info", Action::kInfo, "the board's identity and crystal texts"},
+    {"time", Action::kTime, "set the board's clock to this computer's time of day"},
+    {"adc", Action::kAdc, "read the eight ADC inputs"},
+    {"ports", Action::kPorts, "read the PORT, DDR and PIN registers of ports B to E"},
+    {"ports-write", Action::kPortsWrite, "change the named registers, keeping the others"},
+    {"led", Action::kLed, "switch LED1 or LED2: led 1|2 on|off"},
+    {"lcd", Action::kLcd, "show text on the LCD"},
+    {"dac", Action::kDac, "set the DAC: dac MODE [MIN [MAX]]"},
+    {"ref", Action::kRef, "select the ADC reference: ref AREF|AVCC|IntRef"},
+    {"quit", Action::kQuit, "tell the board that the PC is leaving"},
+    {"help", Action::kHelp, "the overview of all commands"},
+}};
+
+bool IsOption(const std::string& word) {
+    return word.size() > 1 && word[0] == '-';
+}
+
+std::string MissingValue(const CLI::ArgumentMismatch& error) {
+    const std::string message = error.what();
+    if (message.rfind("--port", 0) == 0) return "--port needs a port name, e.g. COM1";
+    return message;
+}
+
+std::string CheckPort(const Request& request, const std::string& command) {
     if (NeedsPort(request.action)) {
         if (request.port.empty()) {
-            return Wrong(words[0] +
-                         " needs --port NAME (e.g. --port COM1; kelvo-cli search finds it)");
+            return command + " needs --port NAME (e.g. --port COM1; kelvo-cli search finds it)";
         }
         if (!ComPortNumber(request.port) && request.port.front() != '/') {
-            return Wrong("\"" + request.port +
-                         "\" is not a port name (COM1, COM2, ... or a device path)");
+            return "\"" + request.port + "\" is not a port name (COM1, COM2, ... or a device path)";
         }
     } else if (!request.port.empty()) {
-        return Wrong(words[0] + " looks at COM1 to COM8 and takes no --port");
+        return command + " looks at COM1 to COM8 and takes no --port";
     }
+    return "";
+}
 
-    std::string problem;
+std::string CheckWords(const Words& rest, const std::string& command, Request& request) {
     switch (request.action) {
         case Action::kLed:
-            problem = ParseLed(rest, request);
-            break;
+            return ParseLed(rest, request);
         case Action::kDac:
-            problem = ParseDac(rest, request);
-            break;
+            return ParseDac(rest, request);
         case Action::kRef:
-            problem = ParseRef(rest, request);
-            break;
+            return ParseRef(rest, request);
         case Action::kPortsWrite:
-            problem = ParseAssignments(rest, request);
-            break;
+            return ParseAssignments(rest, request);
         case Action::kLcd:
             request.lines = rest;
-            break;
+            return "";
         default:
-            problem = NoArguments(rest, words[0]);
-            break;
+            return NoArguments(rest, command);
     }
+}
+
+}  // namespace
+
+ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
+    Request request;
+    CLI::App app("Talks to a KelvoM board from the shell.", "kelvo-cli");
+    app.allow_extras();
+    app.require_subcommand(0, 1);
+    app.add_flag("--json", request.json, "print one JSON object (with \"ok\") instead of text");
+    app.add_option("--port", request.port, "the port to talk to: COM1 ... COM8 or a device path");
+    Words rest;
+    for (const Command& command : kCommands) {
+        CLI::App* sub = app.add_subcommand(command.name, command.summary);
+        sub->fallthrough();
+        sub->allow_extras();
+        sub->add_option("arguments", rest, command.summary)->expected(0, -1);
+        sub->parse_complete_callback([&request, &command] { request.action = command.action; });
+    }
+
+    // Everything after "--" is a word of the command, however it looks; CLI11 would hand such
+    // words back to the main program once the command has words already.
+    const auto marker = std::find(arguments.begin(), arguments.end(), "--");
+    const Words after_marker(marker == arguments.end() ? marker : marker + 1, arguments.end());
+    std::vector<std::string> reversed(std::make_reverse_iterator(marker), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        const auto chosen = app.get_subcommands();
+        request.action = Action::kHelp;
+        request.help =
+            chosen.empty() || chosen.front()->get_name() == "help" ? CliUsage() : app.help();
+        return {request, ""};
+    } catch (const CLI::ArgumentMismatch& error) {
+        return Wrong(MissingValue(error));
+    } catch (const CLI::ParseError& error) {
+        return Wrong(error.what());
+    }
+
+    const Words unplaced = app.remaining(true);  // what CLI11 could not place
+    for (const std::string& word : unplaced) {
+        if (IsOption(word)) return Wrong("unknown option \"" + word + "\"");
+    }
+    const auto chosen = app.get_subcommands();
+    if (chosen.empty()) {
+        if (!unplaced.empty()) return Wrong("unknown command \"" + unplaced.front() + "\"");
+        if (!after_marker.empty()) return Wrong("the command comes before \"--\"");
+        return Wrong("no command given");
+    }
+    const std::string command = chosen.front()->get_name();
+    rest.insert(rest.end(), after_marker.begin(), after_marker.end());
+    if (request.action == Action::kHelp) {
+        request.help = CliUsage();
+        return {request, ""};
+    }
+    std::string problem = CheckPort(request, command);
+    if (problem.empty()) problem = CheckWords(rest, command, request);
     if (!problem.empty()) return Wrong(problem);
     return {request, ""};
 }
@@ -241,9 +287,7 @@ Options:
   -h, --help               this text
 
 Exit status: 0 done, 1 no board answers (or it stopped answering), 2 bad arguments.
-Ports: COMn is the link $XDG_CONFIG_HOME/_KV-Tools/KelvoM/ports/COMn when there is one,
-otherwise the n-th serial device of this computer (ttyUSB, ttyACM, then fitted ttyS).
-)";
+)" + PortNamesHelp();
 }
 
 }  // namespace kelvo::cli

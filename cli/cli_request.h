@@ -42,6 +42,7 @@ struct Request {
     std::uint8_t dac_minimum = 0;
     std::uint8_t dac_maximum = 255;
     int reference = 0;  // kRef: 0 AREF, 1 AVCC, 2 IntRef
+    std::string help;   // kHelp: the text asked for
 };
 
 struct ParsedRequest {
@@ -50,6 +51,7 @@ struct ParsedRequest {
 };
 
 // Reads the arguments (without the program name). Options may come anywhere before "--".
+// "--help" gives the overview, or after a command that command's own options.
 ParsedRequest ParseRequest(const std::vector<std::string>& arguments);
 
 bool NeedsPort(Action action);

@@ -1,6 +1,5 @@
 #include "list_ports.h"
 
-#include <QJsonArray>
 #include <algorithm>
 
 #include "board.h"
@@ -51,19 +50,19 @@ std::string StateText(const PortReport& port) {
     return "";
 }
 
-QJsonObject PortJson(const PortReport& port) {
-    QJsonObject json;
-    json["name"] = Q(port.name);
-    json["device"] = port.device ? QJsonValue(Q(port.device->string())) : QJsonValue();
-    json["link"] = port.link_target ? QJsonValue(Q(port.link_target->string())) : QJsonValue();
-    json["state"] = Q(StateKey(port.probe.state));
+nlohmann::json PortJson(const PortReport& port) {
+    nlohmann::json json = nlohmann::json::object();
+    json["name"] = port.name;
+    json["device"] = port.device ? nlohmann::json(port.device->string()) : nlohmann::json();
+    json["link"] = port.link_target ? nlohmann::json(port.link_target->string()) : nlohmann::json();
+    json["state"] = StateKey(port.probe.state);
     if (port.probe.state == DeviceState::kPermissionDenied && !port.probe.group.empty()) {
-        json["group"] = Q(port.probe.group);
-        if (port.probe.group_may_open) json["fix"] = Q(GroupFix(port.probe));
+        json["group"] = port.probe.group;
+        if (port.probe.group_may_open) json["fix"] = GroupFix(port.probe);
     }
-    if (port.probe.state == DeviceState::kFailed) json["detail"] = Q(port.probe.detail);
+    if (port.probe.state == DeviceState::kFailed) json["detail"] = port.probe.detail;
     json["board"] = port.board;
-    json["identity"] = port.identity.empty() ? QJsonValue() : QJsonValue(Q(port.identity));
+    json["identity"] = port.identity.empty() ? nlohmann::json() : nlohmann::json(port.identity);
     return json;
 }
 
@@ -79,14 +78,14 @@ Outcome ListPorts() {
         places.push_back(Where(port, survey));
         width = std::max(width, places.back().size());
     }
-    QJsonArray ports;
+    nlohmann::json ports = nlohmann::json::array();
     for (std::size_t i = 0; i < survey.ports.size(); ++i) {
         places[i].resize(width, ' ');
         outcome.text +=
             survey.ports[i].name + "  " + places[i] + "  " + StateText(survey.ports[i]) + "\n";
-        ports.append(PortJson(survey.ports[i]));
+        ports.push_back(PortJson(survey.ports[i]));
     }
-    outcome.json["ports_folder"] = Q(survey.ports_folder.string());
+    outcome.json["ports_folder"] = survey.ports_folder.string();
     outcome.json["ports"] = ports;
     return outcome;
 }
@@ -102,8 +101,8 @@ Outcome SearchBoard() {
         CloseComPort(port);
         if (identity.rfind("KV", 0) == 0) {
             outcome.text = name + "  " + identity + "\n";
-            outcome.json["port"] = Q(name);
-            outcome.json["identity"] = Q(identity);
+            outcome.json["port"] = name;
+            outcome.json["identity"] = identity;
             return outcome;
         }
     }

@@ -1,12 +1,12 @@
 // kelvo-cli: the board's commands from a shell.
 
-#include <QJsonDocument>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "board_actions.h"
 #include "cli_request.h"
+#include "json_text.h"
 #include "list_ports.h"
 
 namespace {
@@ -17,7 +17,7 @@ Outcome Run(const Request& request) {
     switch (request.action) {
         case Action::kHelp: {
             Outcome outcome;
-            outcome.text = CliUsage();
+            outcome.text = request.help;
             return outcome;
         }
         case Action::kList:
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     if (!outcome.error.empty()) std::fprintf(stderr, "kelvo-cli: %s\n", outcome.error.c_str());
     if (parsed.request->json && parsed.request->action != Action::kHelp) {
         outcome.json["ok"] = outcome.exit_code == kExitDone;
-        if (!outcome.error.empty()) outcome.json["error"] = Q(outcome.error);
-        std::fputs(QJsonDocument(outcome.json).toJson(QJsonDocument::Indented).constData(), stdout);
+        if (!outcome.error.empty()) outcome.json["error"] = outcome.error;
+        std::fputs(JsonText(outcome.json).c_str(), stdout);
     } else {
         std::fputs(outcome.text.c_str(), stdout);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace kelvo::cli {
@@ -12,13 +12,9 @@ inline constexpr int kExitBadArguments = 2;
 // What one call of kelvo-cli found out, both for people and for scripts.
 struct Outcome {
     int exit_code = kExitDone;
-    std::string text;   // stdout, for people
-    std::string error;  // stderr, and "error" in JSON
-    QJsonObject json;   // stdout with --json, "ok" added
+    std::string text;                                // stdout, for people
+    std::string error;                               // stderr, and "error" in JSON
+    nlohmann::json json = nlohmann::json::object();  // stdout with --json, "ok" added
 };
-
-inline QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace kelvo::cli

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 
 namespace kelvo::cli {
 
@@ -31,12 +30,6 @@ std::optional<std::uint8_t> ParseByte(std::string_view text) {
         return std::nullopt;
     }
     return static_cast<std::uint8_t>(value);
-}
-
-std::string HexByte(std::uint8_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value));
-    return text;
 }
 
 }  // namespace kelvo::cli

@@ -20,7 +20,4 @@ std::optional<int> RegisterIndex(std::string_view name);
 // A byte written as decimal, 0x hexadecimal or 0b binary: "64", "0x40", "0b01000000".
 std::optional<std::uint8_t> ParseByte(std::string_view text);
 
-// "0x0F": the form the program shows register values in.
-std::string HexByte(std::uint8_t value);
-
 }  // namespace kelvo::cli

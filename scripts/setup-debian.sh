@@ -13,6 +13,8 @@ packages=(
     # Narrow sans-serif and Courier-metric faces with Cyrillic: the main window's captions fit
     # their fixed label sizes only in a face as narrow as the Windows original's.
     fonts-liberation
+    # kelvo-cli: its options and its JSON, header-only, without Qt.
+    libcli11-dev nlohmann-json3-dev
 )
 
 missing=()

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-
 #include "cli_runner.h"
 #include "config_home.h"
 #include "simulator_process.h"
@@ -28,7 +26,7 @@ class CliCommandTest : public ::testing::Test {
         return finished;
     }
     int Register(const char* name) {
-        return Json(OnBoard({"--json", "ports"}))["registers"].toObject()[name].toInt(-1);
+        return Json(OnBoard({"--json", "ports"}))["registers"].value(name, -1);
     }
 
     ConfigHome home;
@@ -37,11 +35,25 @@ class CliCommandTest : public ::testing::Test {
 
 TEST_F(CliCommandTest, InfoShowsIdentityAndCrystal) {
     EXPECT_EQ(OnBoard({"info"}).out, "Identity: KV-M simulated board 1.0\nXTAL: 16.000 MHz\n");
-    const QJsonObject json = Json(OnBoard({"info", "--json"}));
-    EXPECT_TRUE(json["ok"].toBool());
-    EXPECT_EQ(json["port"].toString(), "COM3");
-    EXPECT_EQ(json["identity"].toString(), "KV-M simulated board 1.0");
-    EXPECT_EQ(json["crystal"].toString(), "16.000 MHz");
+    nlohmann::json json = Json(OnBoard({"info", "--json"}));
+    EXPECT_TRUE(json["ok"].get<bool>());
+    EXPECT_EQ(json["port"].get<std::string>(), "COM3");
+    EXPECT_EQ(json["identity"].get<std::string>(), "KV-M simulated board 1.0");
+    EXPECT_EQ(json["crystal"].get<std::string>(), "16.000 MHz");
+}
+
+// Scripts compare the JSON as text: sorted keys, four spaces a level, an empty list opened and
+// closed on lines of its own, a byte that is no UTF-8 written as U+FFFD.
+TEST_F(CliCommandTest, JsonKeepsItsLayoutByteForByte) {
+    EXPECT_EQ(OnBoard({"--json", "lcd"}).out,
+              "{\n    \"lines\": [\n    ],\n    \"ok\": true,\n    \"port\": \"COM3\"\n}\n");
+    EXPECT_EQ(
+        OnBoard({"--json", "lcd", "\xE2\x82 \x01\"\\/\t\x7F", "Дом"}).out,
+        "{\n    \"lines\": [\n        \"\uFFFD\uFFFD \\u0001\\\"\\\\/\\t\x7F\",\n        \"Дом\"\n"
+        "    ],\n    \"ok\": true,\n    \"port\": \"COM3\"\n}\n");
+    EXPECT_EQ(
+        OnBoard({"--json", "led", "1", "on"}).out,
+        "{\n    \"led\": 1,\n    \"ok\": true,\n    \"on\": true,\n    \"port\": \"COM3\"\n}\n");
 }
 
 TEST_F(CliCommandTest, PortNamesInAnyCaseAndDevicePaths) {
@@ -54,11 +66,11 @@ TEST_F(CliCommandTest, AdcGivesEightCodes) {
     const Finished text = OnBoard({"adc"});
     EXPECT_NE(text.out.find("ADC0  0x"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("ADC7  0x"), std::string::npos) << text.out;
-    const QJsonArray codes = Json(OnBoard({"--json", "adc"}))["adc"].toArray();
+    nlohmann::json codes = Json(OnBoard({"--json", "adc"}))["adc"];
     ASSERT_EQ(codes.size(), 8);
     for (const auto& code : codes) {
-        EXPECT_GE(code.toInt(-1), 0);
-        EXPECT_LE(code.toInt(), 1023);
+        EXPECT_GE(code.get<int>(), 0);
+        EXPECT_LE(code.get<int>(), 1023);
     }
 }
 
@@ -67,15 +79,14 @@ TEST_F(CliCommandTest, PortsShowsTheThreeRuns) {
 }
 
 TEST_F(CliCommandTest, PortsWriteChangesOnlyTheNamedRegisters) {
-    const QJsonObject registers =
-        Json(OnBoard({"--json", "ports-write", "DDRC=0xFF", "portc=0b1010", "PIND=7"}))["registers"]
-            .toObject();
-    EXPECT_EQ(registers["DDRC"].toInt(), 0xFF);
-    EXPECT_EQ(registers["PORTC"].toInt(), 0x0A);
-    EXPECT_EQ(registers["PINC"].toInt(), 0x0A);  // outputs now
-    EXPECT_EQ(registers["PORTB"].toInt(), 0x00);
-    EXPECT_EQ(registers["DDRB"].toInt(), 0xC0);
-    EXPECT_EQ(registers["PORTE"].toInt(), 0x02);
+    nlohmann::json registers = Json(
+        OnBoard({"--json", "ports-write", "DDRC=0xFF", "portc=0b1010", "PIND=7"}))["registers"];
+    EXPECT_EQ(registers["DDRC"].get<int>(), 0xFF);
+    EXPECT_EQ(registers["PORTC"].get<int>(), 0x0A);
+    EXPECT_EQ(registers["PINC"].get<int>(), 0x0A);  // outputs now
+    EXPECT_EQ(registers["PORTB"].get<int>(), 0x00);
+    EXPECT_EQ(registers["DDRB"].get<int>(), 0xC0);
+    EXPECT_EQ(registers["PORTE"].get<int>(), 0x02);
 }
 
 TEST_F(CliCommandTest, LedsShowInPortB) {
@@ -97,16 +108,16 @@ TEST_F(CliCommandTest, LcdTextReachesTheDisplay) {
 TEST_F(CliCommandTest, ReferenceAndDacShowInTheAdc) {
     EXPECT_EQ(OnBoard({"ref", "avcc"}).out, "ADC reference AVCC\n");
     EXPECT_EQ(OnBoard({"dac", "level", "255"}).out, "DAC level 255\n");
-    EXPECT_GE(Json(OnBoard({"--json", "adc"}))["adc"].toArray()[0].toInt(), 1022);
+    EXPECT_GE(Json(OnBoard({"--json", "adc"}))["adc"][0].get<int>(), 1022);
     OnBoard({"dac", "off"});
-    EXPECT_LE(Json(OnBoard({"--json", "adc"}))["adc"].toArray()[0].toInt(), 1);
+    EXPECT_LE(Json(OnBoard({"--json", "adc"}))["adc"][0].get<int>(), 1);
     EXPECT_EQ(OnBoard({"dac", "3", "0x10", "240"}).out, "DAC triangle 16..240\n");
     EXPECT_TRUE(sim.WaitForOutput("V 03  DAC triangle 16..240"));
 }
 
 TEST_F(CliCommandTest, TimeSetsTheBoardClock) {
-    const QJsonObject json = Json(OnBoard({"--json", "time"}));
-    const std::string time = json["time"].toString().toStdString();
+    nlohmann::json json = Json(OnBoard({"--json", "time"}));
+    const std::string time = json["time"].get<std::string>();
     ASSERT_EQ(time.size(), 8u);
     EXPECT_TRUE(sim.WaitForOutput("T  clock set to " + time));
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QJsonArray>
 #include <filesystem>
 #include <fstream>
 
@@ -40,8 +39,8 @@ std::string LineOf(const std::string& listing, const std::string& port) {
     return listing.substr(start, listing.find('\n', start) - start);
 }
 
-QJsonObject PortOf(const QJsonObject& listing, int number) {
-    return listing["ports"].toArray()[number - 1].toObject();
+nlohmann::json PortOf(const nlohmann::json& listing, int number) {
+    return listing.at("ports").at(static_cast<std::size_t>(number - 1));
 }
 
 class CliPortsTest : public ::testing::Test {
@@ -79,20 +78,19 @@ TEST_F(CliPortsTest, ListExplainsEveryPort) {
     EXPECT_NE(LineOf(text.out, "COM6").find("answers \"ARDUINO\", which is no KelvoM board"),
               std::string::npos);
 
-    const QJsonObject listing = Json(json);
-    EXPECT_TRUE(listing["ok"].toBool());
+    nlohmann::json listing = Json(json);
+    EXPECT_TRUE(listing["ok"].get<bool>());
     const std::vector<std::string> states = {"missing",    "free", "free",    "busy",
                                              "not-serial", "free", "missing", "missing"};
     for (int number = 1; number <= 8; ++number) {
-        const QJsonObject port = PortOf(listing, number);
-        EXPECT_EQ(port["name"].toString().toStdString(), "COM" + std::to_string(number));
-        EXPECT_EQ(port["state"].toString().toStdString(),
-                  states[static_cast<std::size_t>(number - 1)])
+        nlohmann::json port = PortOf(listing, number);
+        EXPECT_EQ(port["name"].get<std::string>(), "COM" + std::to_string(number));
+        EXPECT_EQ(port["state"].get<std::string>(), states[static_cast<std::size_t>(number - 1)])
             << number;
-        EXPECT_EQ(port["board"].toBool(), number == 3) << number;
+        EXPECT_EQ(port["board"].get<bool>(), number == 3) << number;
     }
-    EXPECT_EQ(PortOf(listing, 2)["link"].toString().toStdString(), silent.DevicePath());
-    EXPECT_EQ(PortOf(listing, 3)["identity"].toString(), "KV-M simulated board 1.0");
+    EXPECT_EQ(PortOf(listing, 2)["link"].get<std::string>(), silent.DevicePath());
+    EXPECT_EQ(PortOf(listing, 3)["identity"].get<std::string>(), "KV-M simulated board 1.0");
     // Nothing but one identity request per listing went to the ports that opened.
     EXPECT_EQ(silent.Received(), ToBytes("??"));
     EXPECT_TRUE(held.Received().empty());
@@ -125,10 +123,10 @@ TEST_F(CliPortsTest, PermissionDeniedNamesTheGroupAndTheCommandToJoinIt) {
                         "usermod -aG dialout \"$USER\", then log out and in again"),
               std::string::npos)
         << text.out << text.err;
-    const QJsonObject port = PortOf(Json(testing::RunToEnd(json_command)), 2);
-    EXPECT_EQ(port["state"].toString().toStdString(), "permission-denied");
-    EXPECT_EQ(port["group"].toString().toStdString(), "dialout");
-    EXPECT_EQ(port["fix"].toString().toStdString(), "sudo usermod -aG dialout \"$USER\"");
+    nlohmann::json port = PortOf(Json(testing::RunToEnd(json_command)), 2);
+    EXPECT_EQ(port["state"].get<std::string>(), "permission-denied");
+    EXPECT_EQ(port["group"].get<std::string>(), "dialout");
+    EXPECT_EQ(port["fix"].get<std::string>(), "sudo usermod -aG dialout \"$USER\"");
 }
 
 TEST_F(CliPortsTest, SearchFindsTheFirstPortWhoseBoardAnswers) {
@@ -139,18 +137,18 @@ TEST_F(CliPortsTest, SearchFindsTheFirstPortWhoseBoardAnswers) {
     const Finished text = Cli({"search"});
     EXPECT_EQ(text.exit_code, 0);
     EXPECT_EQ(text.out, "COM5  KV-M simulated board 1.0\n");
-    const QJsonObject json = Json(Cli({"--json", "search"}));
-    EXPECT_EQ(json["port"].toString(), "COM5");
-    EXPECT_TRUE(json["ok"].toBool());
+    nlohmann::json json = Json(Cli({"--json", "search"}));
+    EXPECT_EQ(json["port"].get<std::string>(), "COM5");
+    EXPECT_TRUE(json["ok"].get<bool>());
 }
 
 TEST_F(CliPortsTest, SearchWithoutABoardExitsWith1) {
     const Finished finished = Cli({"search"});
     EXPECT_EQ(finished.exit_code, 1);
     EXPECT_NE(finished.err.find("no board answers on COM1 to COM8"), std::string::npos);
-    const QJsonObject json = Json(Cli({"search", "--json"}));
-    EXPECT_FALSE(json["ok"].toBool());
-    EXPECT_NE(json["error"].toString().indexOf("no board answers"), -1);
+    nlohmann::json json = Json(Cli({"search", "--json"}));
+    EXPECT_FALSE(json["ok"].get<bool>());
+    EXPECT_NE(json["error"].get<std::string>().find("no board answers"), std::string::npos);
 }
 
 TEST_F(CliPortsTest, PortThatDoesNotOpenExitsWith1) {
@@ -166,7 +164,7 @@ TEST_F(CliPortsTest, SilentBoardGetsNothingButTheIdentityRequest) {
     EXPECT_NE(finished.err.find("COM1: no board answers"), std::string::npos);
     const Finished json = Cli({"--port", "COM1", "--json", "adc"});
     EXPECT_EQ(json.exit_code, 1);
-    EXPECT_FALSE(Json(json)["ok"].toBool());
+    EXPECT_FALSE(Json(json)["ok"].get<bool>());
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
     EXPECT_EQ(sim.Process().Output().find("L0"), std::string::npos);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,8 @@ inline Finished Cli(const std::vector<std::string>& arguments) {
     return RunToEnd(command);
 }
 
-inline QJsonObject Json(const Finished& finished) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(finished.out)).object();
+inline nlohmann::json Json(const Finished& finished) {
+    return nlohmann::json::parse(finished.out, nullptr, false);
 }
 
 }  // namespace kelvo::testing

@@ -14,6 +14,12 @@ constexpr std::uint8_t ColumnMask(int column) {
 
 }  // namespace
 
+std::uint8_t& ImageRegister(RegisterImage& image, int index) {
+    constexpr std::size_t kPorts = 4;
+    const auto at = static_cast<std::size_t>(index);
+    return (image.*kRowRuns[at / kPorts])[at % kPorts];
+}
+
 std::uint8_t RowRegister(const RegisterImage& image, int row) {
     return (image.*kRowRuns[row % kRowRuns.size()])[row / kRowRuns.size()];
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace kelvo::cli {
+
+// The JSON that kelvo-cli prints: keys in sorted order, four spaces a level, an empty array or
+// object still opened and closed on lines of their own, text in UTF-8 with each byte that is
+// no part of a valid UTF-8 sequence written as U+FFFD, and a line feed at the end. Scripts
+// written against earlier versions compare this layout byte for byte.
+std::string JsonText(const nlohmann::json& value);
+
+}  // namespace kelvo::cli
