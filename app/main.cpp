@@ -9,6 +9,7 @@
 #include "app_icon.h"
 #include "error_display.h"
 #include "main_window.h"
+#include "shutdown_signals.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -22,6 +23,11 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("org.example.KelvoDemo"));
 
+    // Logging out, closing the terminal or Ctrl+C close the window as its close box does: the
+    // board is told and the port saved. Caught before the window is built, so that a request
+    // made during the start-up, which waits for the board, is held until the window runs.
+    kelvo::ShutdownSignals shutdown_signals;
+
     // Only what the windows' own handlers do not catch arrives here: a failure while a window
     // is built. It is shown, and the program ends.
     std::unique_ptr<kelvo::TfrmMain> main_window;
@@ -31,6 +37,7 @@ int main(int argc, char* argv[]) {
         about_window = std::make_unique<kelvo::TfrmAbout>(main_window.get());
         QObject::connect(main_window.get(), &kelvo::TfrmMain::Closed, &application,
                          &QCoreApplication::quit);
+        shutdown_signals.OnRequest([window = main_window.get()] { window->close(); });
         main_window->show();
         QApplication::exec();
     } catch (const std::exception& error) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace kelvo {
+
+// The requests to end the program that come from outside it: on POSIX SIGTERM (the desktop
+// session ends), SIGHUP (its terminal closes) and SIGINT (Ctrl+C). Each one becomes a call of
+// the handler from the event loop, never from inside a signal handler, so the program can
+// close its window the normal way. Requests are caught from the moment this is built, so one
+// made during start-up waits for the handler; the default actions come back when it goes away.
+// One instance at a time.
+class ShutdownSignals {
+  public:
+    ShutdownSignals();
+    ~ShutdownSignals();
+    ShutdownSignals(const ShutdownSignals&) = delete;
+    ShutdownSignals& operator=(const ShutdownSignals&) = delete;
+
+    // From now on every request runs the handler, once per batch of requests that arrived
+    // together, those held since building included.
+    void OnRequest(std::function<void()> handler);
+
+  private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};
+
+}  // namespace kelvo
