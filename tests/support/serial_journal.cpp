@@ -17,13 +17,17 @@ NativeHandle SerialJournal::Open(std::string_view port_name) {
     const NativeHandle handle = real_.Open(port_name);
     Opening opening;
     opening.name = port_name;
+    opening.opened_at = std::chrono::steady_clock::now();
     opening.opened = handle != kInvalidHandle;
     openings_.push_back(std::move(opening));
     return handle;
 }
 
 bool SerialJournal::Close(NativeHandle handle) {
-    if (Opening* opening = Current()) opening->closed = true;
+    if (Opening* opening = Current()) {
+        opening->closed = true;
+        opening->closed_at = std::chrono::steady_clock::now();
+    }
     return real_.Close(handle);
 }
 

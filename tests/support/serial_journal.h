@@ -22,6 +22,8 @@ public:
         std::vector<std::uint8_t> read;
         int reads = 0;     // one-byte reads asked for
         int timeouts = 0;  // of which nothing arrived
+        std::chrono::steady_clock::time_point opened_at;
+        std::chrono::steady_clock::time_point closed_at;
     };
 
     SerialJournal();
