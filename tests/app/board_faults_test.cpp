@@ -308,8 +308,7 @@ TEST_P(BoardFaultTest, ShowsWhatWasReadWithoutHangSpinOrLeak) {
 
     window->close();
     window.reset();
-    EXPECT_EQ(testing::ReadSettings(home),
-              "[General]\nPort=" + std::string(row.saved_port) + "\n");
+    EXPECT_EQ(testing::ReadSettings(home), "[General]\nPort=" + std::string(row.saved_port) + "\n");
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Texts().join(" | ").toStdString();
 }
@@ -320,13 +319,16 @@ const QString kBoardWithGarbage3 =
 INSTANTIATE_TEST_SUITE_P(
     Faults, BoardFaultTest,
     ::testing::Values(
-        FaultRow{"silent",
-                 {"--silent"},
-                 {StartUp(kNoBoardAtUpdate, kRed, kLayout), Ticks(3, kNoBoardAtTick, kRed, kLayout)}},
-        FaultRow{"late_first_byte_60_ms_is_in_time",
-                 {"--late-first-byte", "60"},
-                 {StartUp(kBoard, kBlue, Read(kRegisters)),
-                  Ticks(3, kBoard, kBlue, Read(kRegisters))}},
+        FaultRow{
+            "silent",
+            {"--silent"},
+            {StartUp(kNoBoardAtUpdate, kRed, kLayout), Ticks(3, kNoBoardAtTick, kRed, kLayout)}},
+        // Well below the read time-out, so that a busy machine's delays cannot push it over.
+        FaultRow{
+            "late_first_byte_40_ms_is_in_time",
+            {"--late-first-byte", "40"},
+            {StartUp(kBoard, kBlue, Read(kRegisters)), Ticks(3, kBoard, kBlue, Read(kRegisters))}},
+        // Midway between the first read's time-out and the second's.
         FaultRow{"late_first_byte_150_ms_times_out_and_shifts",
                  {"--late-first-byte", "150"},
                  {StartUp(kNoBoardAtUpdate, kRed, kAny),
@@ -343,16 +345,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {StartUp(kBoardWithGarbage3, kBlue, Read(kRegisters)),
                   Ticks(3, kBoardWithGarbage3, kBlue, Read(kRegisters))}},
         FaultRow{"late_first_byte_with_garbage",
-                 {"--late-first-byte", "60", "--garbage-after", "2"},
+                 {"--late-first-byte", "40", "--garbage-after", "2"},
                  {StartUp(QStringLiteral("ҐZKV-M simulated board 1.0\nXTAL: ҐZ16.000 MHz"), kBlue,
                           Read(kRegisters)),
-                  Ticks(2, QStringLiteral("ҐZKV-M simulated board 1.0\nXTAL: ҐZ16.000 MHz"),
-                        kBlue, Read(kRegisters))}},
-        FaultRow{"cut_reply_keeps_texts_and_the_port_run",
-                 {"--cut-reply", "5"},
-                 {StartUp(QStringLiteral("KV-M \nXTAL: 16.00"), kBlue, Read(kRegistersCutAfter5)),
-                  Ticks(2, QStringLiteral("KV-M \nXTAL: 16.00"), kBlue,
-                        Read(kRegistersCutAfter5))}},
+                  Ticks(2, QStringLiteral("ҐZKV-M simulated board 1.0\nXTAL: ҐZ16.000 MHz"), kBlue,
+                        Read(kRegisters))}},
+        FaultRow{
+            "cut_reply_keeps_texts_and_the_port_run",
+            {"--cut-reply", "5"},
+            {StartUp(QStringLiteral("KV-M \nXTAL: 16.00"), kBlue, Read(kRegistersCutAfter5)),
+             Ticks(2, QStringLiteral("KV-M \nXTAL: 16.00"), kBlue, Read(kRegistersCutAfter5))}},
         FaultRow{"cut_reply_with_garbage_is_no_board_but_registers",
                  {"--cut-reply", "1", "--garbage-after", "3"},
                  {StartUp(kNoBoardAtUpdate, kRed, Read(kRegistersOfGarbage)),

@@ -7,7 +7,9 @@ namespace kelvo::testing {
 SerialJournal::SerialJournal()
     : real_(NativeSerialPlatform()), previous_(InstallSerialPlatform(this)) {}
 
-SerialJournal::~SerialJournal() { InstallSerialPlatform(previous_ == this ? nullptr : previous_); }
+SerialJournal::~SerialJournal() {
+    InstallSerialPlatform(previous_ == this ? nullptr : previous_);
+}
 
 SerialJournal::Opening* SerialJournal::Current() {
     return openings_.empty() || openings_.back().closed ? nullptr : &openings_.back();

@@ -13,7 +13,7 @@ namespace kelvo::testing {
 // opening with what went through it, in the order the program did it. The bytes still travel
 // over the real device; this only tells which opening they belonged to.
 class SerialJournal final : public SerialPlatform {
-public:
+  public:
     struct Opening {
         std::string name;
         bool opened = false;
@@ -36,10 +36,9 @@ public:
     bool Close(NativeHandle handle) override;
     bool Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
                std::chrono::milliseconds limit) override;
-    bool ReadOne(NativeHandle handle, std::uint8_t& byte,
-                 std::chrono::milliseconds limit) override;
+    bool ReadOne(NativeHandle handle, std::uint8_t& byte, std::chrono::milliseconds limit) override;
 
-private:
+  private:
     Opening* Current();
 
     SerialPlatform& real_;
