@@ -9,14 +9,17 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/bench/setup.sh" >/dev/null
 build=${1:-$root/build}
 idle_seconds=5
 cli_runs=10
+startup_runs=5
 
 # A new build folder is made for release; an existing one keeps its own settings.
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake "$build" >/dev/null
-cmake --build "$build" -j2 --target serial_bench window_bench kelvo-demo kelvo-sim kelvo-cli >/dev/null
+cmake --build "$build" -j2 --target serial_bench window_bench compare_bench kelvo-demo kelvo-sim \
+    kelvo-cli >/dev/null
 bin=$build/bin
 
 echo "== serial_bench"
@@ -25,6 +28,8 @@ echo "== serial_bench"
 echo "== window_bench"
 # shellcheck disable=SC2086
 "$bin/window_bench" ${BENCH_OPTIONS:-}
+echo "== compare_bench: ours, QSerialPort and pyserial on the same boards"
+"$bin/compare_bench" ${COMPARE_TICKS:-}
 
 # A throw-away config home: COM1 the board as fast as the pty allows, COM2 the board at line
 # speed, the other ports nowhere.
@@ -92,6 +97,42 @@ sim_peak=$(peak_kib "$sim_pid")
 # The window's polling would share the board with kelvo-cli.
 kill "$demo_pid"
 
+# Start-up with no board at all and with a silent one: from the launch until the window runs,
+# taken as the moment the program has closed on a SIGTERM sent as soon as it catches the
+# signal (a request made during the start-up waits until the window runs; closing then costs
+# a write and a save). Each in a config home of its own, median of several runs.
+catches_sigterm() {  # pid
+    local mask
+    mask=$(awk '/^SigCgt/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+    [ -n "$mask" ] && (((16#$mask >> 14) & 1))
+}
+startup_ms() {  # config home
+    local times=() launched pid
+    for _ in $(seq "$startup_runs"); do
+        launched=$(date +%s%N)
+        XDG_CONFIG_HOME=$1 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bin/kelvo-demo" \
+            >/dev/null 2>&1 &
+        pid=$!
+        until catches_sigterm "$pid"; do sleep 0.001; done
+        kill -TERM "$pid"
+        wait "$pid"
+        times+=($((($(date +%s%N) - launched) / 1000)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.0f", t[int((NR + 1) / 2)] / 1000}'
+}
+make_home() {  # folder: every port leads nowhere
+    mkdir -p "$1/_KV-Tools/KelvoM/ports"
+    for n in 1 2 3 4 5 6 7 8; do ln -sfn "$work/no-such-device" "$1/_KV-Tools/KelvoM/ports/COM$n"; done
+}
+make_home "$work/bare"
+startup_bare=$(startup_ms "$work/bare")
+make_home "$work/silent"
+printf '[General]\nPort=COM1\n' >"$work/silent/_KV-Tools/KelvoM.conf"
+XDG_CONFIG_HOME=$work/silent "$bin/kelvo-sim" --link COM1 --quiet --silent >"$work/silent.log" 2>&1 &
+pids+=($!)
+until grep -q "the board is on" "$work/silent.log"; do sleep 0.05; done
+startup_silent=$(startup_ms "$work/silent")
+
 # kelvo-cli adc as a whole process, median of several runs.
 median_ms() {  # command...
     local times=() started
@@ -115,3 +156,5 @@ printf '%-44s %6s KiB\n' "kelvo-demo peak memory (VmHWM)" "$demo_peak"
 printf '%-44s %6s KiB\n' "kelvo-sim peak memory (VmHWM)" "$sim_peak"
 printf '%-44s %7s ms\n' "kelvo-cli adc, line speed off (median)" "$cli_fast"
 printf '%-44s %7s ms\n' "kelvo-cli adc, line speed on (median)" "$cli_line"
+printf '%-44s %7s ms\n' "kelvo-demo start-up, no board (median)" "$startup_bare"
+printf '%-44s %7s ms\n' "kelvo-demo start-up, silent board (median)" "$startup_silent"

@@ -6,8 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <clocale>
+#include <ctime>
 #include <memory>
 
 #include "bench_board.h"
@@ -93,6 +96,34 @@ KELVO_WINDOW_BENCHMARK(UpdatePorts);
 KELVO_WINDOW_BENCHMARK(ReadAdcOnly);
 KELVO_WINDOW_BENCHMARK(UpdateAdc);
 KELVO_WINDOW_BENCHMARK(TimerTick);
+
+// The window left alone with its own timer polling every 100 ms, the shortest period, for a
+// few seconds of the event loop: the CPU share of the process, and the ticks that ran.
+void IdlePolling100ms(benchmark::State& state) {
+    TfrmMain& window = Window(state.range(0) != 0);
+    int ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window.Timer, &QTimer::timeout, [&] { ++ticks; });
+    constexpr int kSeconds = 5;
+    double cpu_share = 0;
+    for (auto _ : state) {
+        window.EditPeriod->setText(QStringLiteral("100"));
+        const std::clock_t cpu = std::clock();
+        QTest::qWait(kSeconds * 1000);
+        cpu_share = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC / kSeconds;
+        window.Timer->stop();
+    }
+    QObject::disconnect(counting);
+    state.counters["cpu_%"] = cpu_share * 100;
+    state.counters["ticks"] = ticks;
+}
+BENCHMARK(IdlePolling100ms)
+    ->ArgName("line_speed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kelvo::bench
