@@ -1,7 +1,10 @@
 // kelvo-demo as a whole program against kelvo-sim: the requests to end it that come from
 // outside (logging out, closing its terminal, Ctrl+C) close its window the normal way.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -10,10 +13,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "config_home.h"
+#include "scripted_peer.h"
 #include "simulator_process.h"
 
 namespace kelvo {
@@ -98,6 +103,58 @@ INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalTest,
                          [](const ::testing::TestParamInfo<SignalRow>& info) {
                              return std::string(info.param.name);
                          });
+
+// Whether the process has a handler of its own for the signal: from then on the signal asks
+// it to close instead of ending it.
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// The program run by a user who may not open the saved port, as most users may not open a
+// serial adapter before they join its group: nothing reaches that port, and a signal still
+// ends the program the normal way, saving the port.
+TEST_F(ShutdownSignalTest, AsAnotherUserASavedPortWithoutPermissionGetsNothing) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) {
+        GTEST_SKIP() << "needs root to run kelvo-demo as another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    // A serial adapter as Debian sets it up: root:dialout (or root's group), 0660.
+    testing::ScriptedPeer denied;
+    const group* dialout = getgrnam("dialout");
+    ASSERT_EQ(chown(denied.DevicePath().c_str(), 0, dialout != nullptr ? dialout->gr_gid : 0), 0);
+    ASSERT_EQ(chmod(denied.DevicePath().c_str(), 0660), 0);
+    home.LinkPort(1, denied.DevicePath());
+    fs::create_directories(SettingsFile(home).parent_path());
+    std::ofstream(SettingsFile(home)) << "[General]\nPort=COM1\n";
+    // The config home is the user's own.
+    for (const auto& entry : fs::recursive_directory_iterator(home.Root())) {
+        lchown(entry.path().c_str(), kNobody, kNobody);
+    }
+    lchown(home.Root().c_str(), kNobody, kNobody);
+
+    ChildProcess demo(
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", KELVO_DEMO_PATH});
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
+    while (!Catches(demo.Pid(), SIGTERM) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    demo.Signal(SIGTERM);
+
+    EXPECT_EQ(demo.Wait(milliseconds(10000)), 0) << demo.Errors();
+    EXPECT_EQ(ReadFile(SettingsFile(home)), "[General]\nPort=COM1\n");
+    struct stat saved {};
+    ASSERT_EQ(stat(SettingsFile(home).c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, kNobody) << "the program saved the port as its user";
+    // A program that could open the port would have sent the start-up's commands and "Q".
+    EXPECT_TRUE(denied.Received().empty());
+}
 
 }  // namespace
 }  // namespace kelvo
