@@ -107,11 +107,12 @@ void IdlePolling100ms(benchmark::State& state) {
     constexpr int kSeconds = 5;
     double cpu_share = 0;
     for (auto _ : state) {
+        // A new text runs the field's handler, which starts the timer; clearing it stops it.
         window.EditPeriod->setText(QStringLiteral("100"));
         const std::clock_t cpu = std::clock();
         QTest::qWait(kSeconds * 1000);
         cpu_share = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC / kSeconds;
-        window.Timer->stop();
+        window.EditPeriod->clear();
     }
     QObject::disconnect(counting);
     state.counters["cpu_%"] = cpu_share * 100;
