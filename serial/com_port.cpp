@@ -16,8 +16,9 @@ std::chrono::milliseconds WriteLimit(std::size_t count) {
 }  // namespace
 
 bool OpenComPort(ComPort& port, std::string_view name) {
-    port.handle = CurrentSerialPlatform().Open(name);
-    return port.handle != kInvalidHandle;
+    const OpenedDevice device = CurrentSerialPlatform().Open(name);
+    port.handle = device.handle;
+    return device.open;
 }
 
 bool CloseComPort(ComPort& port) { return CurrentSerialPlatform().Close(port.handle); }

@@ -66,16 +66,6 @@ fs::path PortsFolder() {
     return config / "_KV-Tools" / "KelvoM" / "ports";
 }
 
-std::optional<int> ComPortNumber(std::string_view name) {
-    if (name.size() < 4) return std::nullopt;
-    std::string prefix(name.substr(0, 3));
-    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const auto number = NumberAfter(prefix + std::string(name.substr(3)), "COM");
-    if (!number || *number < 1 || name[3] == '0') return std::nullopt;
-    return number;
-}
-
 std::vector<fs::path> MachineSerialDevices() {
     std::vector<fs::path> devices;
     for (const char* prefix : {"ttyUSB", "ttyACM"}) {

@@ -12,6 +12,14 @@ namespace kelvo {
 using NativeHandle = std::intptr_t;
 inline constexpr NativeHandle kInvalidHandle = -1;
 
+// What an opening gave: the handle to release with Close, and whether the port counts as open.
+// A handle can come back from a failed opening (Windows may report an error with one); the
+// caller keeps it until Close all the same.
+struct OpenedDevice {
+    NativeHandle handle = kInvalidHandle;
+    bool open = false;
+};
+
 // What Com_port needs from the operating system. One implementation per system, chosen at build
 // time; tests may put a decorator in front of it to watch the openings.
 class SerialPlatform {
@@ -19,19 +27,22 @@ public:
     virtual ~SerialPlatform() = default;
 
     // Opens the device behind a port name with the board's line settings (19200 baud 8N1, raw,
-    // no flow control) and no stale input. kInvalidHandle when it did not open.
-    virtual NativeHandle Open(std::string_view port_name) = 0;
+    // no flow control) and no stale input. Not open, as a rule with kInvalidHandle, when it
+    // did not open.
+    virtual OpenedDevice Open(std::string_view port_name) = 0;
 
     // Releases the device. Given kInvalidHandle it does nothing and returns false.
     virtual bool Close(NativeHandle handle) = 0;
 
     // Writes every byte within the limit. False on an error, a vanished device or when the
-    // limit ran out first; what was written by then stays written.
+    // limit ran out first; what was written by then stays written. (Windows lets the port's
+    // write time-outs, set at opening to the same rule, take the place of the limit.)
     virtual bool Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
                        std::chrono::milliseconds limit) = 0;
 
     // Waits at most the limit for one byte. False when nothing arrived: time-out, hang-up,
-    // vanished device or an invalid handle, the last three at once.
+    // vanished device or an invalid handle, the last three at once. (Windows lets the port's
+    // read time-outs, set at opening to the same 101 ms, take the place of the limit.)
     virtual bool ReadOne(NativeHandle handle, std::uint8_t& byte,
                          std::chrono::milliseconds limit) = 0;
 };

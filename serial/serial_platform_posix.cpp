@@ -55,24 +55,24 @@ bool WaitReady(int fd, short event, Clock::time_point deadline) {
 
 class PosixSerialPlatform final : public SerialPlatform {
 public:
-    NativeHandle Open(std::string_view port_name) override {
+    OpenedDevice Open(std::string_view port_name) override {
         const auto path = DevicePathForPort(port_name);
-        if (!path) return kInvalidHandle;
+        if (!path) return {};
         // Only character devices: a stray setting naming a file must never receive commands.
         struct stat info{};
-        if (stat(path->c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return kInvalidHandle;
+        if (stat(path->c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return {};
         const int fd = open(path->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return kInvalidHandle;
+        if (fd < 0) return {};
         // Held exclusively like a Windows port: TIOCEXCL keeps other users out, the lock keeps
         // out root processes of ours as well.
         if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
             close(fd);
-            return kInvalidHandle;
+            return {};
         }
         ioctl(fd, TIOCEXCL);
         ConfigureLine(fd);
         tcflush(fd, TCIFLUSH);
-        return fd;
+        return {fd, true};
     }
 
     bool Close(NativeHandle handle) override {

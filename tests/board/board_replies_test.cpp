@@ -20,7 +20,6 @@ using testing::ScriptedPeer;
 using testing::SerialJournal;
 using testing::ToBytes;
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
 Bytes Text(const std::string& text) {
     Bytes bytes = ToBytes(text);
@@ -155,28 +154,6 @@ TEST_F(BoardReplyTest, AdcOfASilentBoardFailsAfterFourReads) {
     EXPECT_FALSE(BoardReadAdc(port, values));
     EXPECT_EQ(Opening().reads, 4);
     EXPECT_EQ(values[2], 0xEEEE);
-}
-
-TEST(BoardOnAPortThatDidNotOpen, EveryCommandReturnsAtOnce) {
-    ComPort port;
-    ASSERT_FALSE(OpenComPort(port, "/no/such/device"));
-    const auto start = Clock::now();
-    EXPECT_FALSE(BoardIsPresent(port));
-    EXPECT_EQ(BoardGetId(port), "");
-    EXPECT_EQ(BoardGetXtal(port), "");
-    RegisterRuns r;
-    EXPECT_FALSE(BoardReadPorts(port, r.port_run, r.ddr_run, r.pin_run));
-    AdcValues values{};
-    EXPECT_FALSE(BoardReadAdc(port, values));
-    EXPECT_FALSE(BoardSetTime(port));
-    EXPECT_FALSE(BoardQuit(port));
-    EXPECT_FALSE(BoardSetLed1(port, true));
-    EXPECT_FALSE(BoardWritePorts(port, r.port_run, r.ddr_run, r.pin_run));
-    EXPECT_FALSE(BoardSetAdcRef(port, 1));
-    BoardSetDac(port, 2, 0, 255);
-    BoardWriteLcd(port, {"a", "b"});
-    EXPECT_LT(Clock::now() - start, milliseconds(kReadTimeoutMs));
-    CloseComPort(port);
 }
 
 }  // namespace

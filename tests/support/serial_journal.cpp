@@ -15,14 +15,14 @@ SerialJournal::Opening* SerialJournal::Current() {
     return openings_.empty() || openings_.back().closed ? nullptr : &openings_.back();
 }
 
-NativeHandle SerialJournal::Open(std::string_view port_name) {
-    const NativeHandle handle = real_.Open(port_name);
+OpenedDevice SerialJournal::Open(std::string_view port_name) {
+    const OpenedDevice device = real_.Open(port_name);
     Opening opening;
     opening.name = port_name;
     opening.opened_at = std::chrono::steady_clock::now();
-    opening.opened = handle != kInvalidHandle;
+    opening.opened = device.open;
     openings_.push_back(std::move(opening));
-    return handle;
+    return device;
 }
 
 bool SerialJournal::Close(NativeHandle handle) {

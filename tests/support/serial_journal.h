@@ -32,7 +32,7 @@ class SerialJournal final : public SerialPlatform {
     std::vector<Opening> Openings() const { return openings_; }
     void Clear() { openings_.clear(); }
 
-    NativeHandle Open(std::string_view port_name) override;
+    OpenedDevice Open(std::string_view port_name) override;
     bool Close(NativeHandle handle) override;
     bool Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
                std::chrono::milliseconds limit) override;

@@ -1,8 +1,6 @@
-// How port names map to devices on this system.
+// How port names map to devices on Linux: links in the ports folder, then the machine's devices.
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 #include <algorithm>
 #include <fstream>
@@ -21,30 +19,6 @@ namespace {
 
 using testing::ConfigHome;
 using testing::ScriptedPeer;
-
-struct NumberCase {
-    const char* name;
-    std::optional<int> number;
-};
-
-void PrintTo(const NumberCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class ComPortNumberTest : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(ComPortNumberTest, ReadsComNamesInAnyCase) {
-    EXPECT_EQ(ComPortNumber(GetParam().name), GetParam().number) << GetParam().name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, ComPortNumberTest,
-    ::testing::Values(NumberCase{"COM1", 1}, NumberCase{"com3", 3}, NumberCase{"Com8", 8},
-                      NumberCase{"COM12", 12}, NumberCase{"COM0", std::nullopt},
-                      NumberCase{"COM01", std::nullopt}, NumberCase{"COM", std::nullopt},
-                      NumberCase{"COM1x", std::nullopt}, NumberCase{" COM1", std::nullopt},
-                      NumberCase{"COM-1", std::nullopt}, NumberCase{"LPT1", std::nullopt},
-                      NumberCase{"", std::nullopt}));
 
 TEST(PortNames, PortsFolderFollowsTheConfigHome) {
     ConfigHome home;
