@@ -6,9 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "port_names.h"
-#include "port_survey.h"
 #include "register_names.h"
+#include "system_ports.h"
 
 namespace kelvo::cli {
 namespace {
@@ -122,8 +121,8 @@ struct Command {
     const char* summary;
 };
 
-constexpr std::array<Command, 13> kCommands = {{
-    {"list", Action::kList, "COM1 to COM8: where each leads, its state, whether a board answers"},
+const std::array<Command, 13> kCommands = {{
+    {"list", Action::kList, PortTexts().list_summary},
     {"search", Action::kSearch, "the first of COM1 to COM8 whose board answers"},
     {"info", Action::kInfo, "the board's identity and crystal texts"},
     {"time", Action::kTime, "set the board's clock to this computer's time of day"},
@@ -153,8 +152,8 @@ std::string CheckPort(const Request& request, const std::string& command) {
         if (request.port.empty()) {
             return command + " needs --port NAME (e.g. --port COM1; kelvo-cli search finds it)";
         }
-        if (!ComPortNumber(request.port) && request.port.front() != '/') {
-            return "\"" + request.port + "\" is not a port name (COM1, COM2, ... or a device path)";
+        if (!IsPortName(request.port)) {
+            return "\"" + request.port + "\" is not a port name (" + PortTexts().port_names + ")";
         }
     } else if (!request.port.empty()) {
         return command + " looks at COM1 to COM8 and takes no --port";
@@ -188,7 +187,7 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
     app.allow_extras();
     app.require_subcommand(0, 1);
     app.add_flag("--json", request.json, "print one JSON object (with \"ok\") instead of text");
-    app.add_option("--port", request.port, "the port to talk to: COM1 ... COM8 or a device path");
+    app.add_option("--port", request.port, PortTexts().port_option);
     Words rest;
     for (const Command& command : kCommands) {
         CLI::App* sub = app.add_subcommand(command.name, command.summary);
@@ -252,17 +251,17 @@ std::string ReferenceName(int reference) {
 }
 
 std::string CliUsage() {
+    const SystemPortTexts& ports = PortTexts();
     return R"(Usage: kelvo-cli [--json] list | search
        kelvo-cli [--json] --port NAME COMMAND [ARGUMENTS]
 
 Talks to a KelvoM board from the shell, opening the port once per call.
 
-  list                     COM1 to COM8: the device each name leads to and its state
-                           (missing, not a serial device, permission denied, busy, free)
-                           and whether a board answers there
+  list                     )" +
+           std::string(ports.list_usage) + R"(
   search                   the first of COM1 to COM8 whose board answers
 
-With --port NAME (COM1 ... COM8, any letter case, or a device path such as /dev/ttyUSB0):
+With --port NAME ()" + ports.port_usage + R"():
   info                     the board's identity and crystal texts
   time                     set the board's clock to this computer's time of day
   adc                      read the eight ADC inputs (codes 0..1023)
@@ -287,7 +286,7 @@ Options:
   -h, --help               this text
 
 Exit status: 0 done, 1 no board answers (or it stopped answering), 2 bad arguments.
-)" + PortNamesHelp();
+)" + ports.names_help;
 }
 
 }  // namespace kelvo::cli

@@ -6,6 +6,7 @@
 
 #include "board_actions.h"
 #include "cli_request.h"
+#include "console.h"
 #include "json_text.h"
 #include "list_ports.h"
 
@@ -32,7 +33,8 @@ Outcome Run(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedRequest parsed = ParseRequest(std::vector<std::string>(argv + 1, argv + argc));
+    const Utf8Output output;
+    const ParsedRequest parsed = ParseRequest(Utf8Arguments(argc, argv));
     if (!parsed.request) {
         std::fprintf(stderr, "kelvo-cli: %s\nTry kelvo-cli --help.\n", parsed.error.c_str());
         return kExitBadArguments;

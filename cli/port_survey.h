@@ -30,7 +30,4 @@ struct PortSurvey {
 // Asks every free port for the board's identity, one opening each.
 PortSurvey SurveyPorts();
 
-// The end of kelvo-cli's help: how a name COMn leads to a device on this system.
-std::string PortNamesHelp();
-
 }  // namespace kelvo::cli

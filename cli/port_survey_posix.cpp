@@ -38,10 +38,4 @@ PortSurvey SurveyPorts() {
     return survey;
 }
 
-std::string PortNamesHelp() {
-    return R"(Ports: COMn is the link $XDG_CONFIG_HOME/_KV-Tools/KelvoM/ports/COMn when there is one,
-otherwise the n-th serial device of this computer (ttyUSB, ttyACM, then fitted ttyS).
-)";
-}
-
 }  // namespace kelvo::cli

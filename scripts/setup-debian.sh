@@ -15,6 +15,11 @@ packages=(
     fonts-liberation
     # kelvo-cli: its options and its JSON, header-only, without Qt.
     libcli11-dev nlohmann-json3-dev
+    # Windows: the cross compiler (posix threads), and Wine to run what it builds; GoogleTest
+    # for Windows is built from libgtest-dev's sources. util-linux's unshare and setpriv make
+    # the private /dev that Wine runs in.
+    g++-mingw-w64-x86-64-posix wine64 util-linux
+    ninja-build ccache
 )
 
 missing=()

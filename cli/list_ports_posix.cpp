@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "board.h"
-#include "port_names.h"
 #include "port_survey.h"
 
 namespace kelvo::cli {
@@ -87,27 +85,6 @@ Outcome ListPorts() {
     }
     outcome.json["ports_folder"] = survey.ports_folder.string();
     outcome.json["ports"] = ports;
-    return outcome;
-}
-
-Outcome SearchBoard() {
-    Outcome outcome;
-    for (int number = 1; number <= 8; ++number) {
-        const std::string name = "COM" + std::to_string(number);
-        if (!DevicePathForPort(name)) continue;
-        ComPort port;
-        std::string identity;
-        if (OpenComPort(port, name)) identity = BoardGetId(port);
-        CloseComPort(port);
-        if (identity.rfind("KV", 0) == 0) {
-            outcome.text = name + "  " + identity + "\n";
-            outcome.json["port"] = name;
-            outcome.json["identity"] = identity;
-            return outcome;
-        }
-    }
-    outcome.exit_code = kExitNoBoard;
-    outcome.error = "no board answers on COM1 to COM8 (kelvo-cli list tells why)";
     return outcome;
 }
 

@@ -1,0 +1,25 @@
+#include "port_names.h"
+#include "system_ports.h"
+
+namespace kelvo::cli {
+
+bool IsPortName(const std::string& name) {
+    return ComPortNumber(name) || (!name.empty() && name.front() == '/');
+}
+
+const SystemPortTexts& PortTexts() {
+    static const SystemPortTexts texts = {
+        "the port to talk to: COM1 ... COM8 or a device path",
+        "COM1, COM2, ... or a device path",
+        "COM1 ... COM8, any letter case, or a device path such as /dev/ttyUSB0",
+        "COM1 to COM8: where each leads, its state, whether a board answers",
+        R"(COM1 to COM8: the device each name leads to and its state
+                           (missing, not a serial device, permission denied, busy, free)
+                           and whether a board answers there)",
+        R"(Ports: COMn is the link $XDG_CONFIG_HOME/_KV-Tools/KelvoM/ports/COMn when there is one,
+otherwise the n-th serial device of this computer (ttyUSB, ttyACM, then fitted ttyS).
+)"};
+    return texts;
+}
+
+}  // namespace kelvo::cli
