@@ -12,14 +12,13 @@
 //
 // Steps: present, id, xtal, quit, time:SECONDS, led1:on|off, led2:on|off, ports,
 // ports-write:HEX24, adc, ref:N, dac:MODE,MIN,MAX, lcd:HEX,HEX,... (one hexadecimal UTF-8 text
-// per line; "lcd:" alone sends no line), hold:MS (keeps the port open that long).
+// per line; "lcd:" alone sends no line).
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "board.h"
@@ -145,10 +144,6 @@ std::string Carry(ComPort& port, const std::string& name, const std::string& arg
             for (const std::string& line : Split(argument, ',')) lines.push_back(Unhex(line));
         }
         BoardWriteLcd(port, lines);
-        return "-";
-    }
-    if (name == "hold") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argument)));
         return "-";
     }
     std::fprintf(stderr, "board_probe: unknown step \"%s\"\n", name.c_str());

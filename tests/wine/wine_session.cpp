@@ -43,10 +43,6 @@ void WritePortsRegistry(const fs::path& file) {
 
 void WineSession::Start(const fs::path& where) {
     folder = where;
-    fs::remove_all(folder);
-    fs::create_directories(Ports());
-    for (const int number : kMappedPorts) PointPort(number, folder / "nowhere");
-
     setenv("WINEPREFIX", Prefix().c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
     // No Mono or Gecko is installed: do not offer to fetch them.
@@ -55,6 +51,14 @@ void WineSession::Start(const fs::path& where) {
     setenv("LC_ALL", "ru_RU.UTF-8", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+
+    // A run that crashed may have left its server up: stop it before its prefix goes.
+    if (fs::exists(Prefix())) {
+        RunToEnd({"/bin/sh", "-c", "exec \"$0\" -k >/dev/null 2>&1", KELVO_WINE_SERVER});
+    }
+    fs::remove_all(folder);
+    fs::create_directories(Ports());
+    for (const int number : kMappedPorts) PointPort(number, folder / "nowhere");
 
     // The prefix and its port map, then a server that stays up with the helper processes, all
     // with their output in the log.
