@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 "LCD text sent (2 lines)\n",
                 ""},
+        CliCase{"led", {"--port", "COM3", "led", "1", "on"}, 0, "LED1 on\n", ""},
+        CliCase{
+            "dac", {"--port", "COM3", "dac", "3", "0x10", "240"}, 0, "DAC triangle 16..240\n", ""},
+        CliCase{"ref", {"--port", "COM3", "ref", "avcc"}, 0, "ADC reference AVCC\n", ""},
+        CliCase{
+            "quit", {"--port", "COM3", "quit"}, 0, "Told the board that the PC is leaving\n", ""},
         CliCase{"json_keeps_its_layout",
                 {"--json", "--port", "COM3", "lcd", "Дом"},
                 0,
@@ -127,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliOnWine, LcdTextInCyrillicReachesTheBoard) {
     ASSERT_EQ(Cli({"--port", "COM3", "lcd", "Привет", "мир"}).exit_code, 0);
     EXPECT_TRUE(sim.WaitForOutput("D  LCD \"Привет\" / \"мир\""));
+}
+
+TEST_F(CliOnWine, TimeSetsTheBoardClockToTheLocalTimeOfDay) {
+    const Finished run = Cli({"--json", "--port", "COM3", "time"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string time = nlohmann::json::parse(run.out)["time"].get<std::string>();
+    ASSERT_EQ(time.size(), 8u) << run.out;
+    EXPECT_TRUE(sim.WaitForOutput("T  clock set to " + time)) << sim.Process().Output();
 }
 
 TEST_F(CliOnWine, OutputIsByteForByteTheLinuxOne) {
