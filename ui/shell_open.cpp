@@ -21,7 +21,8 @@ ShellOpener& CurrentOpener() {
 }  // namespace
 
 QString HelpDocumentPath() {
-    return QStringLiteral("help/index.htm");
+    // "help\index.htm" on Windows, as the shell is used to seeing it.
+    return QDir::toNativeSeparators(QStringLiteral("help/index.htm"));
 }
 
 void ShellOpen(QWidget* owner, const QString& target) {
