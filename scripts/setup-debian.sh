@@ -20,6 +20,8 @@ packages=(
     # the private /dev that Wine runs in.
     g++-mingw-w64-x86-64-posix wine64 util-linux
     ninja-build ccache
+    # The Windows window test finds, clicks and photographs kelvo-demo.exe's windows.
+    xdotool
 )
 
 missing=()

@@ -14,7 +14,7 @@ class WineEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         try {
-            kelvo::testing::WineSession::Start(KELVO_WINE_FOLDER);
+            kelvo::testing::WineSession::Start(KELVO_WINE_FOLDER, KELVO_WINE_ON_SCREEN != 0);
         } catch (const std::exception& error) {
             FAIL() << error.what();
         }

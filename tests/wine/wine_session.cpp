@@ -41,7 +41,7 @@ void WritePortsRegistry(const fs::path& file) {
 
 }  // namespace
 
-void WineSession::Start(const fs::path& where) {
+void WineSession::Start(const fs::path& where, bool on_screen) {
     folder = where;
     setenv("WINEPREFIX", Prefix().c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
@@ -49,7 +49,8 @@ void WineSession::Start(const fs::path& where) {
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
     // A Russian Windows: the ANSI code page is 1251, as at the board's benches.
     setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    unsetenv("DISPLAY");
+    // Windows programs draw on the X display that the tests were given, or on none.
+    if (!on_screen) unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
 
     // A run that crashed may have left its server up: stop it before its prefix goes.

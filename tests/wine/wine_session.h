@@ -15,8 +15,9 @@ namespace kelvo::testing {
 // mapped, so it does not exist. Only ever used inside scripts/private-dev.sh.
 class WineSession {
   public:
-    // Throws when the prefix cannot be made.
-    static void Start(const std::filesystem::path& folder);
+    // Throws when the prefix cannot be made. On screen, windows go to the X display in
+    // DISPLAY; otherwise Wine has no display at all.
+    static void Start(const std::filesystem::path& folder, bool on_screen);
     static void Stop();
 
     // Runs a Windows program to its end; its output with "\r\n" turned into "\n".

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the Windows ZIP (scripts/windows-package.sh), unpacks it, and runs kelvo-demo.exe from
+# it under Wine on an Xvfb screen against kelvo-sim: the start-up talk with the board, polling,
+# "Выход" with the port saved in the registry, and a saved port of the wrong type. Wine runs
+# only in a private /dev without serial devices (scripts/private-dev.sh). Leaves screenshots in
+# build-windows/screenshots.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+zip=$(scripts/windows-package.sh | tail -n 1)
+unpacked=$PWD/build-windows/unpacked
+rm -rf "$unpacked" && mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+package=$(find "$unpacked" -name kelvo-demo.exe -printf '%h\n' | head -n 1)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
+    -DKELVO_WINDOWS_PACKAGE="$package"
+cmake --build build -j"$(nproc)" --target wine_window_tests kelvo-sim
+KELVO_WINE_SCREENSHOTS=$PWD/build-windows/screenshots \
+    ctest --test-dir build --output-on-failure -R '^WineWindowTests$'

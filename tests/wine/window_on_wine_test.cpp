@@ -1,0 +1,181 @@
+// kelvo-demo.exe from the unpacked Windows package, started under Wine the way a Windows user
+// starts it (from its own folder), on the X display the test runs with (Xvfb, no window
+// manager), against kelvo-sim mapped as COM1.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "config_home.h"
+#include "simulator_process.h"
+#include "wine_session.h"
+
+namespace kelvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kKey = "HKCU\\Software\\_KV-Tools\\KelvoM";
+
+// The "Выход" button's middle in the main window's client area (at 96 dpi, as Wine runs).
+constexpr int kExitX = 435 + 121 / 2;
+constexpr int kExitY = 390 + 25 / 2;
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::string Reg(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"reg"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return WineSession::Run(command.front(), {command.begin() + 1, command.end()}).out;
+}
+
+struct Window {
+    std::string id;
+    int width = 0;
+    int height = 0;
+};
+
+// The top-level windows titled "Kelvo Demo" (the main window and the error boxes).
+std::vector<Window> ProgramWindows() {
+    const Finished search =
+        RunToEnd({"xdotool", "search", "--onlyvisible", "--name", "^Kelvo Demo$"});
+    std::vector<Window> windows;
+    for (const std::string& id : Words(search.out)) {
+        const Finished geometry = RunToEnd({"xdotool", "getwindowgeometry", "--shell", id});
+        Window window{id};
+        std::istringstream lines(geometry.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("WIDTH=", 0) == 0) window.width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) window.height = std::stoi(line.substr(7));
+        }
+        windows.push_back(window);
+    }
+    return windows;
+}
+
+// The main window is the one wider than any message box.
+std::optional<Window> WaitForWindow(bool main_window, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const Window& window : ProgramWindows()) {
+            if ((window.width >= 500) == main_window) return window;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return std::nullopt;
+}
+
+void Screenshot(const Window& window, const std::string& name) {
+    const char* folder = std::getenv("KELVO_WINE_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0') return;
+    fs::create_directories(folder);
+    RunToEnd({"import", "-window", window.id, (fs::path(folder) / name).string()});
+}
+
+void Click(const Window& window, int x, int y) {
+    RunToEnd({"xdotool", "mousemove", "--window", window.id, std::to_string(x), std::to_string(y),
+              "click", "1"});
+}
+
+void PressReturn(const Window& window) {
+    RunToEnd({"xdotool", "windowfocus", "--sync", window.id});
+    RunToEnd({"xdotool", "key", "--window", window.id, "Return"});
+}
+
+// The journal lines of the simulator that start with the command letters, in order.
+std::vector<std::string> Commands(const std::string& journal) {
+    std::vector<std::string> commands;
+    std::istringstream lines(journal);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() >= 2 && words[0].find('.') != std::string::npos) {
+            commands.push_back(words[1]);
+        }
+    }
+    return commands;
+}
+
+class WindowOnWine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        simulator_ = std::make_unique<SimulatorProcess>(KELVO_SIM_PATH, 1);
+        WineSession::PointPort(1, home_.PortsFolder() / "COM1");
+    }
+
+    // Starts the program from the package folder, as a double click in Explorer does.
+    std::unique_ptr<ChildProcess> StartProgram() {
+        const fs::path before = fs::current_path();
+        fs::current_path(KELVO_WINDOWS_PACKAGE);
+        auto program = std::make_unique<ChildProcess>(
+            std::vector<std::string>{KELVO_WINE_LOADER, "kelvo-demo.exe"});
+        fs::current_path(before);
+        return program;
+    }
+
+    ConfigHome home_;
+    std::unique_ptr<SimulatorProcess> simulator_;
+};
+
+TEST_F(WindowOnWine, FirstStartTalksToTheBoardPollsAndSavesThePortOnExit) {
+    Reg({"delete", "HKCU\\Software\\_KV-Tools", "/f"});
+    auto program = StartProgram();
+
+    const auto window = WaitForWindow(true);
+    ASSERT_TRUE(window) << program->Errors();
+    ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read", 2));
+    const std::vector<std::string> start_up = {"AR", "AF", "PR", "?", "?", "X", "T",
+                                               "L1", "L3", "D", "V", "V", "PR"};
+    const std::vector<std::string> seen = Commands(simulator_->Process().Output());
+    ASSERT_GE(seen.size(), start_up.size());
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + start_up.size()), start_up);
+
+    // Polling: identity, ADC and registers at every tick of the default 1000 ms timer.
+    ASSERT_TRUE(simulator_->WaitForOutput("AR  ADC read", 3));
+    std::this_thread::sleep_for(1s);  // let the status memo and panels draw for the picture
+    Screenshot(*window, "main-window.png");
+
+    Click(*window, kExitX, kExitY);
+    ASSERT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
+    EXPECT_EQ(program->Wait(30000ms), 0);
+
+    EXPECT_EQ(Words(Reg({"query", kKey, "/v", "Port"})),
+              (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
+}
+
+// The error box comes before the window; the start-up stops there, so no port is known, and
+// closing saves the empty name as text.
+TEST_F(WindowOnWine, PortOfAnotherTypeShowsTheTypeErrorAndTheProgramRunsOn) {
+    Reg({"add", kKey, "/v", "Port", "/t", "REG_DWORD", "/d", "1", "/f"});
+    auto program = StartProgram();
+
+    const auto box = WaitForWindow(false);
+    ASSERT_TRUE(box) << program->Errors();
+    Screenshot(*box, "invalid-data-type.png");
+    PressReturn(*box);
+
+    const auto window = WaitForWindow(true);
+    ASSERT_TRUE(window) << program->Errors();
+    Click(*window, kExitX, kExitY);
+    EXPECT_EQ(program->Wait(30000ms), 0);
+    EXPECT_EQ(Words(Reg({"query", kKey, "/v", "Port"})),
+              (std::vector<std::string>{kKey, "Port", "REG_SZ"}));
+    EXPECT_EQ(Commands(simulator_->Process().Output()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kelvo::testing
