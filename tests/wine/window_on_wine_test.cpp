@@ -139,7 +139,7 @@ TEST_F(WindowOnWine, FirstStartTalksToTheBoardPollsAndSavesThePortOnExit) {
     ASSERT_TRUE(window) << program->Errors();
     ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read", 2));
     const std::vector<std::string> start_up = {"AR", "AF", "PR", "?", "?", "X", "T",
-                                               "L1", "L3", "D", "V", "V", "PR"};
+                                               "L1", "L3", "D",  "V", "V", "PR"};
     const std::vector<std::string> seen = Commands(simulator_->Process().Output());
     ASSERT_GE(seen.size(), start_up.size());
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + start_up.size()), start_up);
