@@ -2,12 +2,11 @@
 
 #include <QString>
 
+#include "polling_limits.h"
+
 class QTimer;
 
 namespace kelvo {
-
-// The shortest polling interval; shorter or negative periods poll this often.
-inline constexpr int kShortestPollingMs = 100;
 
 struct PollingPlan {
     bool enabled = false;

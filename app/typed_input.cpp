@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "value_text.h"
+
 namespace kelvo {
 namespace {
 
@@ -20,7 +22,7 @@ QChar RegionalDecimalSeparator() {
 }
 
 QString InternalReferenceText(QChar decimal_separator) {
-    return QStringLiteral("2") + decimal_separator + QStringLiteral("56");
+    return QString::fromStdString(core::InternalReferenceText(QString(decimal_separator).toStdString()));
 }
 
 QChar VoltageKeyFilter(QChar typed, QChar decimal_separator) {

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "adc_scale.h"
 #include "board.h"
+#include "command_words.h"
+#include "decimal_mark.h"
 #include "register_image.h"
 #include "register_names.h"
 #include "value_text.h"
@@ -41,6 +44,33 @@ void ShowRegisters(RegisterImage registers, Outcome& outcome) {
     outcome.json["registers"] = values;
 }
 
+// The reference goes to the board first, as the window sends it before it reads.
+void ShowAdc(const Request& request, ComPort& port, Outcome& outcome) {
+    BoardSetAdcRef(port, request.scale.reference);
+    AdcValues values{};
+    if (!BoardReadAdc(port, values)) return NoAnswer(outcome, request.port, "ADC");
+    const float reference = ReferenceVolts(request.scale);
+    const std::array<float, 8> volts = AdcVoltages(values, reference);
+    const std::string mark = DisplayDecimalMark();
+    nlohmann::json codes = nlohmann::json::array();
+    nlohmann::json voltages = nlohmann::json::array();
+    for (std::size_t channel = 0; channel < values.size(); ++channel) {
+        char line[48];
+        std::snprintf(line, sizeof line, "ADC%zu  %s  %4u  ", channel,
+                      core::AdcCodeText(values[channel]).c_str(),
+                      static_cast<unsigned>(values[channel]));
+        outcome.text += line + core::VoltageText(volts[channel], mark) + "\n";
+        codes.push_back(values[channel]);
+        voltages.push_back(JsonNumber(volts[channel]));
+    }
+    const std::string name = ReferenceName(request.scale.reference);
+    outcome.text += "Reference " + name + ": " + core::VoltageText(reference, mark) + "\n";
+    outcome.json["adc"] = codes;
+    outcome.json["volts"] = voltages;
+    outcome.json["reference"] = name;
+    outcome.json["reference_volts"] = JsonNumber(reference);
+}
+
 bool ReadRegisters(ComPort& port, RegisterImage& registers) {
     return BoardReadPorts(port, registers.port, registers.ddr, registers.pin);
 }
@@ -63,21 +93,8 @@ void Act(const Request& request, ComPort& port, const std::string& identity, Out
             outcome.json["seconds"] = seconds;
             return;
         }
-        case Action::kAdc: {
-            AdcValues values{};
-            if (!BoardReadAdc(port, values)) return NoAnswer(outcome, request.port, "ADC");
-            nlohmann::json codes = nlohmann::json::array();
-            for (std::size_t channel = 0; channel < values.size(); ++channel) {
-                char line[48];
-                std::snprintf(line, sizeof line, "ADC%zu  0x%03X  %4u\n", channel,
-                              static_cast<unsigned>(values[channel]),
-                              static_cast<unsigned>(values[channel]));
-                outcome.text += line;
-                codes.push_back(values[channel]);
-            }
-            outcome.json["adc"] = codes;
-            return;
-        }
+        case Action::kAdc:
+            return ShowAdc(request, port, outcome);
         case Action::kPorts: {
             RegisterImage registers;
             if (!ReadRegisters(port, registers))

@@ -1,119 +1,22 @@
 #include "cli_request.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
+#include "command_words.h"
+#include "polling_limits.h"
+#include "port_names.h"
 #include "register_names.h"
 #include "system_ports.h"
 
 namespace kelvo::cli {
 namespace {
 
-constexpr std::array<const char*, 5> kDacModes = {"off", "level", "sawtooth", "triangle", "square"};
-constexpr std::array<const char*, 3> kReferences = {"AREF", "AVCC", "IntRef"};
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 ParsedRequest Wrong(std::string error) {
     return {std::nullopt, std::move(error)};
 }
-
-// Index of a name in a list (any letter case), or the number itself when it is in range.
-template <std::size_t N>
-std::optional<int> Choice(const std::string& word, const std::array<const char*, N>& names) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (Lower(word) == Lower(names[i])) return static_cast<int>(i);
-    }
-    if (word.size() == 1 && word[0] >= '0' && static_cast<std::size_t>(word[0] - '0') < N) {
-        return word[0] - '0';
-    }
-    return std::nullopt;
-}
-
-template <std::size_t N>
-std::string Listed(const std::array<const char*, N>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < N; ++i) text += (i == 0 ? "" : "|") + std::string(names[i]);
-    return text;
-}
-
-using Words = std::vector<std::string>;
-
-std::string ParseLed(const Words& words, Request& request) {
-    if (words.size() != 2) return "led wants a number and a state: led 1|2 on|off";
-    if (words[0] != "1" && words[0] != "2") return "led: \"" + words[0] + "\" is not 1 or 2";
-    const std::string state = Lower(words[1]);
-    if (state != "on" && state != "off") return "led: \"" + words[1] + "\" is not on or off";
-    request.led = words[0][0] - '0';
-    request.on = state == "on";
-    return "";
-}
-
-std::string ParseDac(const Words& words, Request& request) {
-    if (words.empty() || words.size() > 3) return "dac wants a mode and up to two levels";
-    const auto mode = Choice(words[0], kDacModes);
-    if (!mode) return "dac: \"" + words[0] + "\" is not a mode (" + Listed(kDacModes) + ")";
-    request.dac_mode = *mode;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        const auto level = ParseByte(words[i]);
-        if (!level) return "dac: the level \"" + words[i] + "\" is not 0..255";
-        (i == 1 ? request.dac_minimum : request.dac_maximum) = *level;
-    }
-    return "";
-}
-
-std::string ParseRef(const Words& words, Request& request) {
-    if (words.size() != 1) return "ref wants one reference: " + Listed(kReferences);
-    const auto reference = Choice(words[0], kReferences);
-    if (!reference) {
-        return "ref: \"" + words[0] + "\" is not a reference (" + Listed(kReferences) + ")";
-    }
-    request.reference = *reference;
-    return "";
-}
-
-std::string ParseAssignments(const Words& words, Request& request) {
-    if (words.empty()) return "ports-write wants at least one REGISTER=VALUE, e.g. PORTB=0x40";
-    std::array<bool, 12> named{};
-    for (const std::string& word : words) {
-        const auto equals = word.find('=');
-        if (equals == std::string::npos)
-            return "ports-write: \"" + word + "\" is not REGISTER=VALUE";
-        const auto index = RegisterIndex(word.substr(0, equals));
-        if (!index) {
-            return "ports-write: \"" + word.substr(0, equals) +
-                   "\" is not a register (PORTB..PORTE, DDRB..DDRE, PINB..PINE)";
-        }
-        const auto value = ParseByte(word.substr(equals + 1));
-        if (!value) return "ports-write: \"" + word.substr(equals + 1) + "\" is not 0..255";
-        if (named[static_cast<std::size_t>(*index)]) {
-            return "ports-write: " + std::string(kRegisterNames[static_cast<std::size_t>(*index)]) +
-                   " is named twice";
-        }
-        named[static_cast<std::size_t>(*index)] = true;
-        request.assignments.push_back({*index, *value});
-    }
-    return "";
-}
-
-std::string NoArguments(const Words& words, const std::string& command) {
-    return words.empty() ? "" : command + " takes no arguments";
-}
-
-}  // namespace
-
-bool NeedsPort(Action action) {
-    return action != Action::kHelp && action != Action::kList && action != Action::kSearch;
-}
-
-namespace {
 
 struct Command {
     const char* name;
@@ -121,12 +24,13 @@ struct Command {
     const char* summary;
 };
 
-const std::array<Command, 13> kCommands = {{
+const std::array<Command, 16> kCommands = {{
     {"list", Action::kList, PortTexts().list_summary},
     {"search", Action::kSearch, "the first of COM1 to COM8 whose board answers"},
+    {"link", Action::kLink, "make COMn lead to a serial device: link COMn DEVICE | COMn --remove"},
     {"info", Action::kInfo, "the board's identity and crystal texts"},
     {"time", Action::kTime, "set the board's clock to this computer's time of day"},
-    {"adc", Action::kAdc, "read the eight ADC inputs"},
+    {"adc", Action::kAdc, "read the eight ADC inputs: codes and volts"},
     {"ports", Action::kPorts, "read the PORT, DDR and PIN registers of ports B to E"},
     {"ports-write", Action::kPortsWrite, "change the named registers, keeping the others"},
     {"led", Action::kLed, "switch LED1 or LED2: led 1|2 on|off"},
@@ -134,6 +38,8 @@ const std::array<Command, 13> kCommands = {{
     {"dac", Action::kDac, "set the DAC: dac MODE [MIN [MAX]]"},
     {"ref", Action::kRef, "select the ADC reference: ref AREF|AVCC|IntRef"},
     {"quit", Action::kQuit, "tell the board that the PC is leaving"},
+    {"log", Action::kLog, "poll the ADC and write CSV rows"},
+    {"selftest", Action::kSelftest, "check a board step by step"},
     {"help", Action::kHelp, "the overview of all commands"},
 }};
 
@@ -145,6 +51,141 @@ std::string MissingValue(const CLI::ArgumentMismatch& error) {
     const std::string message = error.what();
     if (message.rfind("--port", 0) == 0) return "--port needs a port name, e.g. COM1";
     return message;
+}
+
+// A voltage typed with a decimal point or a comma: "5", "4.096", "2,56".
+std::string ToVolts(std::string& text) {
+    std::string number = text;
+    std::replace(number.begin(), number.end(), ',', '.');
+    long double volts = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), volts);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() ||
+        !std::isfinite(volts) || volts <= 0) {
+        return "\"" + text + "\" is not a voltage above 0 (e.g. 5 or 4.096)";
+    }
+    text = number;
+    return "";
+}
+
+long double Volts(const std::string& checked) {
+    long double volts = 0;
+    std::from_chars(checked.data(), checked.data() + checked.size(), volts);
+    return volts;
+}
+
+CLI::Option* AddVolts(CLI::App& app, const char* name, std::string& text, const char* help) {
+    return app.add_option(name, text, help)->transform(CLI::Validator(ToVolts, "VOLTS"));
+}
+
+// "PORTB.6": a bit of one of the PORT registers.
+std::optional<PortBit> ParsePortBit(const std::string& text) {
+    const auto dot = text.find('.');
+    if (dot == std::string::npos || dot + 2 != text.size()) return std::nullopt;
+    const auto index = RegisterIndex(text.substr(0, dot));
+    const char bit = text[dot + 1];
+    if (!index || *index > 3 || bit < '0' || bit > '7') return std::nullopt;
+    return PortBit{*index, bit - '0'};
+}
+
+// One character for the CSV: "," ";" "tab" or any other single character.
+std::optional<char> ParseMark(const std::string& text) {
+    if (text == "tab" || text == "\\t") return '\t';
+    if (text.size() == 1) return text[0];
+    return std::nullopt;
+}
+
+// Options that the commands below share: the texts are checked by CLI11 and converted once
+// the command is known.
+struct OptionTexts {
+    std::string reference = "AREF";
+    std::string vref = "5";
+    std::string vcc = "5";
+    std::string led_bits = "PORTB.6,PORTB.7";
+    std::string delimiter;
+    std::string decimal;
+    bool spreadsheet = false;
+    bool remove = false;
+};
+
+void AddScaleOptions(CLI::App& sub, OptionTexts& texts) {
+    sub.add_option("--ref", texts.reference, "the ADC reference: AREF, AVCC or IntRef (2.56 V)")
+        ->check(
+            [](const std::string& word) {
+                return ReferenceIndex(word)
+                           ? std::string()
+                           : "\"" + word + "\" is not a reference (" + ReferenceChoices() + ")";
+            },
+            "AREF|AVCC|IntRef")
+        ->default_str("AREF");
+    AddVolts(sub, "--vref", texts.vref, "the voltage on AREF (default 5)");
+    AddVolts(sub, "--vcc", texts.vcc, "the supply voltage AVCC (default 5)");
+}
+
+void AddLogOptions(CLI::App& sub, Request& request, OptionTexts& texts) {
+    LogSettings& log = request.log;
+    AddScaleOptions(sub, texts);
+    sub.add_option("--period", log.period_ms,
+                   "milliseconds from one row to the next (default 1000; at least 100, as in "
+                   "the window: a shorter period polls every 100 ms)");
+    sub.add_option("--count", log.count, "stop after this many rows")
+        ->check(CLI::Range(1L, 1'000'000'000L));
+    sub.add_option("--duration", log.duration_s, "stop after this many seconds")
+        ->check(CLI::PositiveNumber);
+    sub.add_option("--output,-o", log.output, "write to this file instead of stdout");
+    sub.add_flag("--registers", log.registers, "add PORTB..PINE in hexadecimal to every row");
+    sub.add_flag("--spreadsheet", texts.spreadsheet,
+                 "\";\" between fields and a decimal comma, for a spreadsheet set to Russian");
+    sub.add_option("--delimiter", texts.delimiter, "the character between fields: , ; or tab");
+    sub.add_option("--decimal", texts.decimal, "the decimal mark in numbers: . or ,");
+    sub.add_option("--give-up", log.give_up,
+                   "end with exit status 1 after this many missed polls in a row")
+        ->check(CLI::Range(1, 1'000'000'000));
+    sub.add_option("--watch", log.watch_channel,
+                   "the channel whose volts the status line shows (default 0)")
+        ->check(CLI::Range(0, 7));
+    sub.footer(R"(The rows go out as they are read, each whole: Ctrl+C or SIGTERM ends the log
+with every row complete (exit status 0). A poll the board does not answer writes no row, only
+a message on stderr; polling goes on. On a terminal, stderr shows one status line.
+
+Which format: the default, commas between fields and a decimal point whatever the locale
+(RFC 4180), is for programs: Python, R, gnuplot, a database. A spreadsheet set to Russian
+splits fields at ";" and reads "," as the decimal mark, and would put a default file into one
+column: give it --spreadsheet (the same as --delimiter ";" --decimal ",").
+)");
+}
+
+void AddSelftestOptions(CLI::App& sub, Request& request, OptionTexts& texts) {
+    SelftestSettings& test = request.selftest;
+    sub.add_option("--led-bits", texts.led_bits,
+                   "the port pins of LED1 and LED2 (default PORTB.6,PORTB.7)")
+        ->check(
+            [](const std::string& text) {
+                const auto comma = text.find(',');
+                if (comma == std::string::npos || !ParsePortBit(text.substr(0, comma)) ||
+                    !ParsePortBit(text.substr(comma + 1))) {
+                    return "\"" + text + "\" is not two port bits, e.g. PORTB.6,PORTB.7";
+                }
+                return std::string();
+            },
+            "PORTx.n,PORTx.n");
+    sub.add_option("--loop-channel", test.loop_channel,
+                   "the ADC channel wired to the DAC output (default 0)")
+        ->check(CLI::Range(0, 7));
+    sub.add_option("--tolerance", test.tolerance,
+                   "how many ADC steps a DAC level read back may be off (default 4)")
+        ->check(CLI::Range(0, 1023));
+    AddVolts(sub, "--vcc", texts.vcc, "the supply voltage AVCC (default 5)");
+    sub.footer(R"(Exit status: 0 when every step passed, 1 when one failed, 2 bad arguments.
+With --json the whole report is one JSON object, for a production database.
+)");
+}
+
+void AddLinkOptions(CLI::App& sub, Request& request) {
+    sub.add_flag("--remove", request.link.remove, "take the link of COMn away");
+    sub.footer(R"(DEVICE is a device path (/dev/ttyUSB0), its name (ttyUSB0) or its stable name
+(/dev/serial/by-id/usb-...); the link is made to the stable name when the device has one, so
+COMn stays with the adapter whichever USB socket it is plugged into.
+)");
 }
 
 std::string CheckPort(const Request& request, const std::string& command) {
@@ -161,6 +202,56 @@ std::string CheckPort(const Request& request, const std::string& command) {
     return "";
 }
 
+std::string CheckLink(const Words& words, Request& request) {
+    LinkSettings& link = request.link;
+    if (words.empty()) return "link wants a port name and a device: link COM3 /dev/ttyUSB0";
+    if (!ComPortNumber(words[0])) return "link: \"" + words[0] + "\" is not a port name (COMn)";
+    link.port = "COM" + std::to_string(*ComPortNumber(words[0]));
+    if (link.remove) return words.size() == 1 ? "" : "link --remove takes no device";
+    if (words.size() != 2) return "link wants a port name and a device: link COM3 /dev/ttyUSB0";
+    link.device = words[1];
+    return "";
+}
+
+std::string CheckLog(const OptionTexts& texts, Request& request) {
+    LogSettings& log = request.log;
+    if (request.json) return "log writes CSV and takes no --json";
+    if (texts.spreadsheet) {
+        log.delimiter = ';';
+        log.decimal = ',';
+    }
+    if (!texts.delimiter.empty()) {
+        const auto mark = ParseMark(texts.delimiter);
+        if (!mark || *mark == '"' || *mark == '\r' || *mark == '\n' || *mark == '.' ||
+            (*mark >= '0' && *mark <= '9')) {
+            return "log: \"" + texts.delimiter + "\" cannot separate fields (use , ; or tab)";
+        }
+        log.delimiter = *mark;
+    }
+    if (!texts.decimal.empty()) {
+        if (texts.decimal != "." && texts.decimal != ",") {
+            return "log: the decimal mark \"" + texts.decimal + "\" is not . or ,";
+        }
+        log.decimal = texts.decimal[0];
+    }
+    if (log.delimiter == log.decimal) {
+        return "log: the field delimiter and the decimal mark are both \"" +
+               std::string(1, log.decimal) + "\"; a spreadsheet wants --delimiter \";\"";
+    }
+    log.period_ms = std::max(log.period_ms, kShortestPollingMs);
+    return "";
+}
+
+void ApplyTexts(const OptionTexts& texts, Request& request) {
+    request.scale.reference = ReferenceIndex(texts.reference).value_or(0);
+    request.scale.vref = Volts(texts.vref);
+    request.scale.vcc = Volts(texts.vcc);
+    request.selftest.vcc = request.scale.vcc;
+    const auto comma = texts.led_bits.find(',');
+    request.selftest.led_bits = {*ParsePortBit(texts.led_bits.substr(0, comma)),
+                                 *ParsePortBit(texts.led_bits.substr(comma + 1))};
+}
+
 std::string CheckWords(const Words& rest, const std::string& command, Request& request) {
     switch (request.action) {
         case Action::kLed:
@@ -174,6 +265,8 @@ std::string CheckWords(const Words& rest, const std::string& command, Request& r
         case Action::kLcd:
             request.lines = rest;
             return "";
+        case Action::kLink:
+            return CheckLink(rest, request);
         default:
             return NoArguments(rest, command);
     }
@@ -181,8 +274,14 @@ std::string CheckWords(const Words& rest, const std::string& command, Request& r
 
 }  // namespace
 
+bool NeedsPort(Action action) {
+    return action != Action::kHelp && action != Action::kList && action != Action::kSearch &&
+           action != Action::kLink;
+}
+
 ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
     Request request;
+    OptionTexts texts;
     CLI::App app("Talks to a KelvoM board from the shell.", "kelvo-cli");
     app.allow_extras();
     app.require_subcommand(0, 1);
@@ -193,8 +292,12 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
         CLI::App* sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
         sub->allow_extras();
-        sub->add_option("arguments", rest, command.summary)->expected(0, -1);
+        sub->add_option("arguments", rest, command.summary)->expected(0, -1)->group("");
         sub->parse_complete_callback([&request, &command] { request.action = command.action; });
+        if (command.action == Action::kAdc) AddScaleOptions(*sub, texts);
+        if (command.action == Action::kLog) AddLogOptions(*sub, request, texts);
+        if (command.action == Action::kSelftest) AddSelftestOptions(*sub, request, texts);
+        if (command.action == Action::kLink) AddLinkOptions(*sub, request);
     }
 
     // Everything after "--" is a word of the command, however it looks; CLI11 would hand such
@@ -232,39 +335,34 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
         request.help = CliUsage();
         return {request, ""};
     }
+    ApplyTexts(texts, request);
     std::string problem = CheckPort(request, command);
     if (problem.empty()) problem = CheckWords(rest, command, request);
+    if (problem.empty() && request.action == Action::kLog) problem = CheckLog(texts, request);
     if (!problem.empty()) return Wrong(problem);
     return {request, ""};
-}
-
-std::string DacModeName(int mode) {
-    return mode >= 0 && mode < static_cast<int>(kDacModes.size())
-               ? kDacModes[static_cast<std::size_t>(mode)]
-               : "?";
-}
-
-std::string ReferenceName(int reference) {
-    return reference >= 0 && reference < static_cast<int>(kReferences.size())
-               ? kReferences[static_cast<std::size_t>(reference)]
-               : "?";
 }
 
 std::string CliUsage() {
     const SystemPortTexts& ports = PortTexts();
     return R"(Usage: kelvo-cli [--json] list | search
-       kelvo-cli [--json] --port NAME COMMAND [ARGUMENTS]
+       kelvo-cli [--json] --port NAME COMMAND [ARGUMENTS] [OPTIONS]
+       kelvo-cli COMMAND --help          the options of one command
 
 Talks to a KelvoM board from the shell, opening the port once per call.
 
   list                     )" +
            std::string(ports.list_usage) + R"(
   search                   the first of COM1 to COM8 whose board answers
-
-With --port NAME ()" + ports.port_usage + R"():
+)" + ports.link_usage +
+           R"(
+With --port NAME ()" +
+           ports.port_usage + R"():
   info                     the board's identity and crystal texts
   time                     set the board's clock to this computer's time of day
-  adc                      read the eight ADC inputs (codes 0..1023)
+  adc                      read the eight ADC inputs: codes 0..1023 and volts under
+                           --ref AREF|AVCC|IntRef (default AREF), --vref V (AREF,
+                           default 5), --vcc V (AVCC, default 5); sends the reference first
   ports                    read the PORT, DDR and PIN registers of ports B to E
   ports-write REG=VALUE... change the named registers, keeping the others as read,
                            e.g. ports-write DDRC=0xFF PORTC=0b00001111
@@ -276,6 +374,10 @@ With --port NAME ()" + ports.port_usage + R"():
                            0..255, by default 0 and 255
   ref AREF|AVCC|IntRef     select the ADC reference
   quit                     tell the board that the PC is leaving
+  log                      poll the ADC (and with --registers the registers) and write
+                           CSV rows until --count, --duration or Ctrl+C
+  selftest                 check a board step by step: identity, crystal, clock, LEDs,
+                           DAC read back on the ADC, DAC waveforms, LCD; exit 0 when all pass
 
 Every command with --port first asks for the board's identity in the same opening: when
 no board answers, nothing else is sent.
@@ -285,7 +387,8 @@ Options:
   --json                   print one JSON object (with "ok") instead of text
   -h, --help               this text
 
-Exit status: 0 done, 1 no board answers (or it stopped answering), 2 bad arguments.
+Exit status: 0 done, 1 no board answers (or it stopped answering, or a self-test step
+failed), 2 bad arguments.
 )" + ports.names_help;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@ enum class Action {
     kHelp,
     kList,
     kSearch,
+    kLink,
     // These need --port.
     kInfo,
     kTime,
@@ -22,6 +24,8 @@ enum class Action {
     kDac,
     kRef,
     kQuit,
+    kLog,
+    kSelftest,
 };
 
 struct RegisterAssignment {
@@ -29,11 +33,49 @@ struct RegisterAssignment {
     std::uint8_t value;
 };
 
+// The reference the ADC codes are converted under, as in the window's ADC panel.
+struct AdcScale {
+    int reference = 0;       // 0 AREF, 1 AVCC, 2 IntRef
+    long double vref = 5.0;  // the voltage on AREF
+    long double vcc = 5.0;   // the supply, AVCC
+};
+
+struct LogSettings {
+    int period_ms = 1000;
+    std::optional<long> count;         // rows, then stop
+    std::optional<double> duration_s;  // seconds, then stop
+    std::string output;                // a file; empty for stdout
+    bool registers = false;
+    char delimiter = ',';
+    char decimal = '.';
+    int give_up = 0;  // missed polls in a row before giving up; 0 never
+    int watch_channel = 0;
+};
+
+// A bit of a port register: PORTB bit 6 is {0, 6}.
+struct PortBit {
+    int port = 0;  // 0 B, 1 C, 2 D, 3 E
+    int bit = 0;
+};
+
+struct SelftestSettings {
+    std::array<PortBit, 2> led_bits{{{0, 6}, {0, 7}}};
+    int loop_channel = 0;
+    int tolerance = 4;
+    long double vcc = 5.0;
+};
+
+struct LinkSettings {
+    std::string port;    // "COMn" as typed
+    std::string device;  // empty with remove
+    bool remove = false;
+};
+
 // One call of kelvo-cli, checked.
 struct Request {
     Action action = Action::kHelp;
     bool json = false;
-    std::string port;  // "COMn" or an absolute device path; for the actions after kSearch
+    std::string port;  // "COMn" or an absolute device path; for the actions after kLink
     std::vector<RegisterAssignment> assignments;  // kPortsWrite
     int led = 1;                                  // kLed
     bool on = false;                              // kLed
@@ -42,7 +84,11 @@ struct Request {
     std::uint8_t dac_minimum = 0;
     std::uint8_t dac_maximum = 255;
     int reference = 0;  // kRef: 0 AREF, 1 AVCC, 2 IntRef
-    std::string help;   // kHelp: the text asked for
+    AdcScale scale;     // kAdc, kLog
+    LogSettings log;
+    SelftestSettings selftest;
+    LinkSettings link;
+    std::string help;  // kHelp: the text asked for
 };
 
 struct ParsedRequest {
@@ -57,9 +103,5 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments);
 bool NeedsPort(Action action);
 
 std::string CliUsage();
-
-// Names as the program's lists show them.
-std::string DacModeName(int mode);
-std::string ReferenceName(int reference);
 
 }  // namespace kelvo::cli

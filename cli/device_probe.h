@@ -26,7 +26,4 @@ struct DeviceProbe {
 // closes it again.
 DeviceProbe ProbeDevice(const std::filesystem::path& device);
 
-// "missing", "not-serial", "permission-denied", "busy", "free", "failed".
-std::string StateKey(DeviceState state);
-
 }  // namespace kelvo::cli

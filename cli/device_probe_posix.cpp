@@ -55,22 +55,4 @@ DeviceProbe ProbeDevice(const std::filesystem::path& device) {
     return probe;
 }
 
-std::string StateKey(DeviceState state) {
-    switch (state) {
-        case DeviceState::kMissing:
-            return "missing";
-        case DeviceState::kNotSerial:
-            return "not-serial";
-        case DeviceState::kPermissionDenied:
-            return "permission-denied";
-        case DeviceState::kBusy:
-            return "busy";
-        case DeviceState::kFree:
-            return "free";
-        case DeviceState::kFailed:
-            return "failed";
-    }
-    return "failed";
-}
-
 }  // namespace kelvo::cli

@@ -7,6 +7,25 @@
 namespace kelvo::cli {
 namespace {
 
+// "missing", "not-serial", "permission-denied", "busy", "free", "failed".
+std::string StateKey(DeviceState state) {
+    switch (state) {
+        case DeviceState::kMissing:
+            return "missing";
+        case DeviceState::kNotSerial:
+            return "not-serial";
+        case DeviceState::kPermissionDenied:
+            return "permission-denied";
+        case DeviceState::kBusy:
+            return "busy";
+        case DeviceState::kFree:
+            return "free";
+        case DeviceState::kFailed:
+            return "failed";
+    }
+    return "failed";
+}
+
 std::string Where(const PortReport& port, const PortSurvey& survey) {
     if (port.link_target) return port.link_target->string() + " (link)";
     if (port.device) {
@@ -48,6 +67,24 @@ std::string StateText(const PortReport& port) {
     return "";
 }
 
+std::string AdapterLine(const UsbAdapter& adapter) {
+    std::string line = "USB " + adapter.vendor_id + ":" + adapter.product_id + " " +
+                       adapter.vendor + " " + adapter.model;
+    if (!adapter.serial.empty()) line += ", serial " + adapter.serial;
+    if (!adapter.stable_name.empty()) line += ", stable name " + adapter.stable_name;
+    return line;
+}
+
+nlohmann::json AdapterJson(const UsbAdapter& adapter) {
+    return {{"vendor", adapter.vendor},
+            {"model", adapter.model},
+            {"serial", adapter.serial},
+            {"vendor_id", adapter.vendor_id},
+            {"product_id", adapter.product_id},
+            {"stable_name",
+             adapter.stable_name.empty() ? nlohmann::json() : nlohmann::json(adapter.stable_name)}};
+}
+
 nlohmann::json PortJson(const PortReport& port) {
     nlohmann::json json = nlohmann::json::object();
     json["name"] = port.name;
@@ -61,6 +98,7 @@ nlohmann::json PortJson(const PortReport& port) {
     if (port.probe.state == DeviceState::kFailed) json["detail"] = port.probe.detail;
     json["board"] = port.board;
     json["identity"] = port.identity.empty() ? nlohmann::json() : nlohmann::json(port.identity);
+    if (port.adapter) json["usb"] = AdapterJson(*port.adapter);
     return json;
 }
 
@@ -81,8 +119,24 @@ Outcome ListPorts() {
         places[i].resize(width, ' ');
         outcome.text +=
             survey.ports[i].name + "  " + places[i] + "  " + StateText(survey.ports[i]) + "\n";
+        if (survey.ports[i].adapter) {
+            outcome.text += "      " + AdapterLine(*survey.ports[i].adapter) + "\n";
+        }
         ports.push_back(PortJson(survey.ports[i]));
     }
+    outcome.text += survey.unlinked.empty()
+                        ? "No other serial device on this computer.\n"
+                        : "Serial devices that no COMn leads to (kelvo-cli link COMn DEVICE):\n";
+    nlohmann::json unlinked = nlohmann::json::array();
+    for (const UnlinkedDevice& device : survey.unlinked) {
+        outcome.text += "  " + device.device.string();
+        if (device.adapter) outcome.text += "  " + AdapterLine(*device.adapter);
+        outcome.text += "\n";
+        nlohmann::json entry = {{"device", device.device.string()}};
+        if (device.adapter) entry["usb"] = AdapterJson(*device.adapter);
+        unlinked.push_back(entry);
+    }
+    outcome.json["unlinked_devices"] = unlinked;
     outcome.json["ports_folder"] = survey.ports_folder.string();
     outcome.json["ports"] = ports;
     return outcome;

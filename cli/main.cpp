@@ -9,6 +9,9 @@
 #include "console.h"
 #include "json_text.h"
 #include "list_ports.h"
+#include "log_command.h"
+#include "selftest.h"
+#include "serial_devices.h"
 
 namespace {
 
@@ -25,6 +28,10 @@ Outcome Run(const Request& request) {
             return ListPorts();
         case Action::kSearch:
             return SearchBoard();
+        case Action::kSelftest:
+            return RunSelftest(request);
+        case Action::kLink:
+            return LinkPort(request.link);
         default:
             return RunOnBoard(request);
     }
@@ -39,6 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvo-cli: %s\nTry kelvo-cli --help.\n", parsed.error.c_str());
         return kExitBadArguments;
     }
+    if (parsed.request->action == Action::kLog) return RunLog(*parsed.request);
     Outcome outcome = Run(*parsed.request);
     if (!outcome.error.empty()) std::fprintf(stderr, "kelvo-cli: %s\n", outcome.error.c_str());
     if (parsed.request->json && parsed.request->action != Action::kHelp) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device_probe.h"
+#include "serial_devices.h"
 
 namespace kelvo::cli {
 
@@ -19,12 +20,20 @@ struct PortReport {
     DeviceProbe probe;
     bool board = false;  // a KelvoM board answered (only asked when the port is free)
     std::string identity;
+    std::optional<UsbAdapter> adapter;  // when the device is a USB adapter
+};
+
+// A serial device of the machine that none of COM1..COM8 leads to; never opened.
+struct UnlinkedDevice {
+    std::filesystem::path device;
+    std::optional<UsbAdapter> adapter;
 };
 
 struct PortSurvey {
     std::filesystem::path ports_folder;
     std::size_t machine_devices = 0;
     std::vector<PortReport> ports;  // COM1..COM8 in order
+    std::vector<UnlinkedDevice> unlinked;
 };
 
 // Asks every free port for the board's identity, one opening each.

@@ -10,7 +10,7 @@ namespace kelvo::cli {
 namespace fs = std::filesystem;
 
 PortSurvey SurveyPorts() {
-    PortSurvey survey{PortsFolder(), MachineSerialDevices().size(), {}};
+    PortSurvey survey{PortsFolder(), MachineSerialDevices().size(), {}, {}};
     for (int number = 1; number <= 8; ++number) {
         PortReport report;
         report.name = "COM" + std::to_string(number);
@@ -33,7 +33,15 @@ PortSurvey SurveyPorts() {
             }
             CloseComPort(port);
         }
+        if (report.device) report.adapter = UsbAdapterOf(*report.device);
         survey.ports.push_back(std::move(report));
+    }
+    std::vector<fs::path> port_devices;
+    for (const PortReport& report : survey.ports) {
+        if (report.device) port_devices.push_back(*report.device);
+    }
+    for (const fs::path& device : DevicesNoPortLeadsTo(port_devices)) {
+        survey.unlinked.push_back({device, UsbAdapterOf(device)});
     }
     return survey;
 }

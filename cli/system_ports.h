@@ -16,6 +16,7 @@ struct SystemPortTexts {
     const char* list_summary;  // "list" in one line
     const char* list_usage;    // "list" in the overview, lines after the first indented
     const char* names_help;    // the overview's last lines: how COMn finds its device
+    const char* link_usage;    // "link" in the overview; empty where there is no link
 };
 
 const SystemPortTexts& PortTexts();

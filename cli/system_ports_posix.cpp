@@ -18,6 +18,9 @@ const SystemPortTexts& PortTexts() {
                            and whether a board answers there)",
         R"(Ports: COMn is the link $XDG_CONFIG_HOME/_KV-Tools/KelvoM/ports/COMn when there is one,
 otherwise the n-th serial device of this computer (ttyUSB, ttyACM, then fitted ttyS).
+)",
+        R"(  link COMn DEVICE         make COMn lead to a serial device, by its stable name when it
+                           has one (link COMn --remove takes the link away)
 )"};
     return texts;
 }

@@ -17,7 +17,8 @@ const SystemPortTexts& PortTexts() {
         R"(COM1 to COM8: what Windows says about each (missing, busy or access
                            denied, free) and whether a board answers there)",
         R"(Ports: COMn is the Windows port of that name (the device \\.\COMn).
-)"};
+)",
+        ""};
     return texts;
 }
 

@@ -20,6 +20,10 @@ std::uint8_t& ImageRegister(RegisterImage& image, int index) {
     return (image.*kRowRuns[at / kPorts])[at % kPorts];
 }
 
+std::uint8_t ImageRegister(const RegisterImage& image, int index) {
+    return ImageRegister(const_cast<RegisterImage&>(image), index);
+}
+
 std::uint8_t RowRegister(const RegisterImage& image, int row) {
     return (image.*kRowRuns[row % kRowRuns.size()])[row / kRowRuns.size()];
 }

@@ -19,6 +19,7 @@ struct RegisterImage {
 
 // Register i of the image in the board's order: PORTB..PORTE, DDRB..DDRE, PINB..PINE (0..11).
 std::uint8_t& ImageRegister(RegisterImage& image, int index);
+std::uint8_t ImageRegister(const RegisterImage& image, int index);
 
 // The port panel shows the registers in rows PORTB, DDRB, PINB, PORTC, ... PINE: row 3p + r
 // is register r (PORT, DDR, PIN) of port p (B, C, D, E).

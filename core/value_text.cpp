@@ -36,12 +36,12 @@ std::string ZeroPadded(std::uint64_t value, std::size_t digits) {
 std::string ExponentText(float volts, std::uint64_t mantissa, std::size_t exponent,
                          std::string_view separator) {
     return SignText(volts) + std::to_string(mantissa / 1000) + std::string(separator) +
-           ZeroPadded(mantissa % 1000, 3) + 'E' + std::to_string(exponent) + " V";
+           ZeroPadded(mantissa % 1000, 3) + 'E' + std::to_string(exponent);
 }
 
 std::string NotFiniteText(float volts) {
-    if (std::isnan(volts)) return "nan V";
-    return std::signbit(volts) ? "-inf V" : "inf V";
+    if (std::isnan(volts)) return "nan";
+    return std::signbit(volts) ? "-inf" : "inf";
 }
 
 }  // namespace
@@ -66,6 +66,14 @@ std::string RegisterText(std::uint8_t value) {
 }
 
 std::string VoltageText(float volts, std::string_view decimal_separator) {
+    return VoltageNumberText(volts, decimal_separator) + " V";
+}
+
+std::string InternalReferenceText(std::string_view decimal_separator) {
+    return "2" + std::string(decimal_separator) + "56";
+}
+
+std::string VoltageNumberText(float volts, std::string_view decimal_separator) {
     if (!std::isfinite(volts)) return NotFiniteText(volts);
 
     std::array<char, 40 + 1 + kExactFloatDecimals> buffer{};
@@ -99,7 +107,7 @@ std::string VoltageText(float volts, std::string_view decimal_separator) {
 
     const std::string sign = hundredths == 0 ? std::string() : SignText(volts);
     return sign + std::to_string(hundredths / 100) + std::string(decimal_separator) +
-           ZeroPadded(hundredths % 100, 2) + " V";
+           ZeroPadded(hundredths % 100, 2);
 }
 
 }  // namespace kelvo::core

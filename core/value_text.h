@@ -25,4 +25,10 @@ std::string RegisterText(std::uint8_t value);
 // significant digits, "1,235E4 V"; infinity and NaN are written "inf V", "-inf V", "nan V".
 std::string VoltageText(float volts, std::string_view decimal_separator);
 
+// The number of VoltageText without " V": "2,50", "1,235E4", "inf".
+std::string VoltageNumberText(float volts, std::string_view decimal_separator);
+
+// The voltage of the internal reference, 2.56 V, as the reference field shows it: "2,56".
+std::string InternalReferenceText(std::string_view decimal_separator);
+
 }  // namespace kelvo::core

@@ -13,8 +13,8 @@ packages=(
     # Narrow sans-serif and Courier-metric faces with Cyrillic: the main window's captions fit
     # their fixed label sizes only in a face as narrow as the Windows original's.
     fonts-liberation
-    # kelvo-cli: its options and its JSON, header-only, without Qt.
-    libcli11-dev nlohmann-json3-dev
+    # kelvo-cli: its options and its JSON, header-only, without Qt; gnuplot draws its log.
+    libcli11-dev nlohmann-json3-dev gnuplot-nox
     # Windows: the cross compiler (posix threads), and Wine to run what it builds; GoogleTest
     # for Windows is built from libgtest-dev's sources. util-linux's unshare and setpriv make
     # the private /dev that Wine runs in.

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "machine_devices_posix.h"
+
 namespace kelvo {
 namespace {
 
@@ -44,17 +46,12 @@ std::vector<std::pair<int, std::string>> NumberedEntries(const fs::path& folder,
     return found;
 }
 
-std::set<std::string> ConsoleDevices() {
-    std::ifstream active("/sys/class/tty/console/active");
-    return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
-}
-
 // The eight legacy ttyS nodes exist whether or not a UART is fitted; the placeholder ones are
 // registered as "platform" devices, fitted ones as pnp or pci.
-bool IsFittedUart(const std::string& name) {
+bool IsFittedUart(const fs::path& sys_root, const std::string& name) {
     std::error_code error;
     const fs::path subsystem =
-        fs::read_symlink(fs::path("/sys/class/tty") / name / "device" / "subsystem", error);
+        fs::read_symlink(sys_root / "class" / "tty" / name / "device" / "subsystem", error);
     return !error && subsystem.filename() != "platform";
 }
 
@@ -66,20 +63,31 @@ fs::path PortsFolder() {
     return config / "_KV-Tools" / "KelvoM" / "ports";
 }
 
-std::vector<fs::path> MachineSerialDevices() {
+std::vector<std::string> KernelConsoles(const fs::path& sys_root) {
+    std::ifstream active(sys_root / "class" / "tty" / "console" / "active");
+    return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
+}
+
+std::vector<fs::path> MachineSerialDevicesUnder(const fs::path& dev_root,
+                                                const fs::path& sys_root) {
     std::vector<fs::path> devices;
     for (const char* prefix : {"ttyUSB", "ttyACM"}) {
-        for (const auto& [number, name] : NumberedEntries("/dev", prefix)) {
-            devices.push_back(fs::path("/dev") / name);
+        for (const auto& [number, name] : NumberedEntries(dev_root, prefix)) {
+            devices.push_back(dev_root / name);
         }
     }
-    const std::set<std::string> consoles = ConsoleDevices();
-    for (const auto& [number, name] : NumberedEntries("/dev", "ttyS")) {
-        if (!consoles.contains(name) && IsFittedUart(name)) {
-            devices.push_back(fs::path("/dev") / name);
+    const std::vector<std::string> listed = KernelConsoles(sys_root);
+    const std::set<std::string> consoles(listed.begin(), listed.end());
+    for (const auto& [number, name] : NumberedEntries(dev_root, "ttyS")) {
+        if (!consoles.contains(name) && IsFittedUart(sys_root, name)) {
+            devices.push_back(dev_root / name);
         }
     }
     return devices;
+}
+
+std::vector<fs::path> MachineSerialDevices() {
+    return MachineSerialDevicesUnder("/dev", "/sys");
 }
 
 std::optional<fs::path> DevicePathForPort(std::string_view name) {

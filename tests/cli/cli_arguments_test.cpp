@@ -74,7 +74,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"ports_write_value", OnCom1({"ports-write", "PORTB=0x100"}),
                      "\"0x100\" is not 0..255"},
         BadArguments{"ports_write_twice", OnCom1({"ports-write", "PORTB=1", "portb=2"}),
-                     "PORTB is named twice"}),
+                     "PORTB is named twice"},
+        BadArguments{"adc_reference", OnCom1({"adc", "--ref", "EXT"}),
+                     "\"EXT\" is not a reference"},
+        BadArguments{"adc_voltage", OnCom1({"adc", "--vref", "five"}),
+                     "\"five\" is not a voltage above 0"},
+        BadArguments{"adc_voltage_zero", OnCom1({"adc", "--vcc", "0"}), "is not a voltage above 0"},
+        BadArguments{"log_count", OnCom1({"log", "--count", "0"}), "--count"},
+        BadArguments{"log_json", OnCom1({"--json", "log"}), "log writes CSV and takes no --json"},
+        BadArguments{"log_same_marks", OnCom1({"log", "--decimal", ","}),
+                     "the field delimiter and the decimal mark are both \",\""},
+        BadArguments{"log_delimiter", OnCom1({"log", "--delimiter", "ab"}),
+                     "\"ab\" cannot separate fields"},
+        BadArguments{"log_decimal", OnCom1({"log", "--decimal", ":"}),
+                     "the decimal mark \":\" is not . or ,"},
+        BadArguments{"log_watch", OnCom1({"log", "--watch", "8"}), "--watch"},
+        BadArguments{"selftest_loop_channel", OnCom1({"selftest", "--loop-channel", "9"}),
+                     "--loop-channel"},
+        BadArguments{"selftest_led_bits", OnCom1({"selftest", "--led-bits", "PORTB.6"}),
+                     "is not two port bits"},
+        BadArguments{
+            "link_without_device", {"link", "COM2"}, "link wants a port name and a device"},
+        BadArguments{"link_port_name", {"link", "LPT1", "ttyUSB0"}, "\"LPT1\" is not a port name"},
+        BadArguments{"link_remove_with_device",
+                     {"link", "COM2", "ttyUSB0", "--remove"},
+                     "link --remove takes no device"},
+        BadArguments{"link_takes_no_port", OnCom1({"link", "COM2", "ttyUSB0"}), "takes no --port"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelp, HelpExplainsEveryCommand) {
@@ -83,9 +108,24 @@ TEST(CliHelp, HelpExplainsEveryCommand) {
         EXPECT_EQ(finished.exit_code, 0) << asked;
         for (const char* command :
              {"list", "search", "info", "time", "adc", "ports-write", "led 1|2 on|off", "lcd",
-              "dac MODE", "ref AREF|AVCC|IntRef", "quit", "--json", "Exit status"}) {
+              "dac MODE", "ref AREF|AVCC|IntRef", "quit", "log", "selftest", "link COMn DEVICE",
+              "--json", "Exit status"}) {
             EXPECT_NE(finished.out.find(command), std::string::npos) << command;
         }
+    }
+}
+
+TEST(CliHelp, EachLongCommandExplainsItsOptions) {
+    const auto log = Cli({"log", "--help"});
+    EXPECT_EQ(log.exit_code, 0);
+    for (const char* option :
+         {"--period", "--count", "--duration", "--output", "--registers", "--spreadsheet",
+          "--delimiter", "--decimal", "--give-up", "RFC 4180", "spreadsheet set to Russian"}) {
+        EXPECT_NE(log.out.find(option), std::string::npos) << option;
+    }
+    const auto selftest = Cli({"selftest", "--help"});
+    for (const char* option : {"--led-bits", "--loop-channel", "--tolerance", "--json"}) {
+        EXPECT_NE(selftest.out.find(option), std::string::npos) << option;
     }
 }
 

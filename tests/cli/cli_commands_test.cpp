@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "cli_runner.h"
 #include "config_home.h"
 #include "simulator_process.h"
+#include "voltages.h"
 
 namespace kelvo {
 namespace {
@@ -72,6 +75,49 @@ TEST_F(CliCommandTest, AdcGivesEightCodes) {
         EXPECT_GE(code.get<int>(), 0);
         EXPECT_LE(code.get<int>(), 1023);
     }
+}
+
+struct ReferenceRow {
+    std::vector<std::string> options;
+    const char* name;
+    int index;
+    float volts;
+};
+
+// The volts of each channel are the window's conversion of its code under the reference the
+// window would use; the reference command goes to the board before the read.
+TEST_F(CliCommandTest, AdcVoltsFollowTheChosenReference) {
+    for (const ReferenceRow& row :
+         {ReferenceRow{{}, "AREF", 0, 5.0f}, ReferenceRow{{"--vref", "4,096"}, "AREF", 0, 4.096f},
+          ReferenceRow{{"--ref", "avcc", "--vcc", "4.5"}, "AVCC", 1, 4.5f},
+          ReferenceRow{{"--ref", "IntRef", "--vref", "3"}, "IntRef", 2, 2.56f}}) {
+        std::vector<std::string> arguments = {"--json", "adc"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        nlohmann::json json = Json(OnBoard(arguments));
+        EXPECT_EQ(json["reference"], row.name);
+        EXPECT_EQ(json["reference_volts"].get<float>(), row.volts) << row.name;
+        ASSERT_EQ(json["volts"].size(), 8u);
+        for (std::size_t channel = 0; channel < 8; ++channel) {
+            const auto code = json["adc"][channel].get<std::uint16_t>();
+            EXPECT_EQ(json["volts"][channel].get<float>(), AdcVolts(code, row.volts)) << channel;
+        }
+        EXPECT_TRUE(
+            sim.WaitForOutput("AF 0" + std::to_string(row.index) + "  reference " + row.name));
+    }
+    const std::string text = OnBoard({"adc", "--ref", "AVCC"}).out;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(ADC4  0x[0-9A-F]{3}   51\d  2\.5\d V\n)")))
+        << text;
+    EXPECT_NE(text.find("Reference AVCC: 5.00 V\n"), std::string::npos) << text;
+}
+
+TEST_F(CliCommandTest, AdcOnATerminalWritesTheLocalesDecimalMark) {
+    const Finished comma =
+        testing::CliOnTerminal({"--port", "COM3", "adc", "--ref", "AVCC"}, "ru_RU.UTF-8");
+    EXPECT_EQ(comma.exit_code, 0) << comma.out;
+    EXPECT_NE(comma.out.find("Reference AVCC: 5,00 V"), std::string::npos) << comma.out;
+    const Finished point =
+        testing::CliOnTerminal({"--port", "COM3", "adc", "--ref", "AVCC"}, "C.UTF-8");
+    EXPECT_NE(point.out.find("Reference AVCC: 5.00 V"), std::string::npos) << point.out;
 }
 
 TEST_F(CliCommandTest, PortsShowsTheThreeRuns) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli_request.h"
+
+namespace kelvo::cli {
+
+// The words after a command, checked and put into the request. Each returns why the words do
+// not fit, or nothing when they do.
+using Words = std::vector<std::string>;
+std::string ParseLed(const Words& words, Request& request);
+std::string ParseDac(const Words& words, Request& request);
+std::string ParseRef(const Words& words, Request& request);
+std::string ParseAssignments(const Words& words, Request& request);
+std::string NoArguments(const Words& words, const std::string& command);
+
+// 0 AREF, 1 AVCC, 2 IntRef, by name in any letter case or by number.
+std::optional<int> ReferenceIndex(const std::string& word);
+std::string ReferenceChoices();  // "AREF|AVCC|IntRef"
+
+// Names as the program's lists show them.
+std::string DacModeName(int mode);
+std::string ReferenceName(int reference);
+
+}  // namespace kelvo::cli

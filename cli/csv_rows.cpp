@@ -1,0 +1,84 @@
+#include "csv_rows.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "register_names.h"
+#include "value_text.h"
+
+namespace kelvo::cli {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string Joined(const std::vector<std::string>& fields, char delimiter) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += delimiter;
+        line += CsvField(fields[i], delimiter);
+    }
+    return line + std::string(kLineEnd);
+}
+
+// "+0300" from strftime becomes "+03:00", as ISO 8601's extended form writes it.
+std::string OffsetText(const std::tm& local) {
+    char offset[16] = {};
+    if (std::strftime(offset, sizeof offset, "%z", &local) != 5) return "";
+    return std::string(offset, 3) + ":" + std::string(offset + 3, 2);
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text, char delimiter) {
+    if (text.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string LocalTimestamp(std::chrono::system_clock::time_point time, char decimal) {
+    using namespace std::chrono;
+    const std::time_t seconds = system_clock::to_time_t(
+        time_point_cast<system_clock::duration>(floor<std::chrono::seconds>(time)));
+    const auto milliseconds =
+        duration_cast<std::chrono::milliseconds>(time - floor<std::chrono::seconds>(time));
+    const std::tm local = *std::localtime(&seconds);
+    char text[40] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    char fraction[8] = {};
+    std::snprintf(fraction, sizeof fraction, "%c%03d", decimal,
+                  static_cast<int>(milliseconds.count()));
+    return text + std::string(fraction) + OffsetText(local);
+}
+
+std::string CsvHeader(const CsvFormat& format) {
+    std::vector<std::string> fields = {"time"};
+    for (int channel = 0; channel < 8; ++channel) fields.push_back("ADC" + std::to_string(channel));
+    for (int channel = 0; channel < 8; ++channel) {
+        fields.push_back("ADC" + std::to_string(channel) + "_V");
+    }
+    if (format.registers) {
+        for (const std::string_view name : kRegisterNames) fields.emplace_back(name);
+    }
+    return Joined(fields, format.delimiter);
+}
+
+std::string CsvRow(const CsvFormat& format, const LogRow& row) {
+    const std::string decimal(1, format.decimal);
+    std::vector<std::string> fields = {LocalTimestamp(row.time, format.decimal)};
+    for (const std::uint16_t code : row.codes) fields.push_back(std::to_string(code));
+    for (const float volts : row.volts) fields.push_back(core::VoltageNumberText(volts, decimal));
+    if (format.registers) {
+        for (int index = 0; index < static_cast<int>(kRegisterNames.size()); ++index) {
+            fields.push_back(core::RegisterText(ImageRegister(row.registers, index)));
+        }
+    }
+    return Joined(fields, format.delimiter);
+}
+
+}  // namespace kelvo::cli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board.h"
+#include "register_image.h"
+
+namespace kelvo::cli {
+
+// How the log writes its CSV: RFC 4180 by default (commas, a decimal point, CR LF), or what a
+// spreadsheet set to a comma locale reads (semicolons, a decimal comma).
+struct CsvFormat {
+    char delimiter = ',';
+    char decimal = '.';
+    bool registers = false;
+};
+
+struct LogRow {
+    std::chrono::system_clock::time_point time;
+    AdcValues codes{};
+    std::array<float, 8> volts{};
+    RegisterImage registers;  // written with CsvFormat::registers
+};
+
+// "time", ADC0..ADC7 (codes), ADC0_V..ADC7_V (volts), and PORTB..PINE with registers.
+std::string CsvHeader(const CsvFormat& format);
+
+// One line: a local ISO 8601 time with milliseconds, the codes, the volts as the window shows
+// them (two decimals) and the registers in hexadecimal.
+std::string CsvRow(const CsvFormat& format, const LogRow& row);
+
+// A field as RFC 4180 wants it: in quotes, with its quotes doubled, when it holds the
+// delimiter, a quote or a line break.
+std::string CsvField(std::string_view text, char delimiter);
+
+// "2026-03-01T14:05:09.042+03:00": local time, the milliseconds after the decimal mark, the
+// offset from UTC.
+std::string LocalTimestamp(std::chrono::system_clock::time_point time, char decimal);
+
+}  // namespace kelvo::cli

@@ -1,0 +1,189 @@
+#include "log_command.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "adc_scale.h"
+#include "board_poll.h"
+#include "csv_rows.h"
+#include "log_status.h"
+#include "outcome.h"
+#include "stop_request.h"
+#include "terminal.h"
+
+namespace kelvo::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sleeps until the deadline in short steps, so that a stop signal ends the wait at once
+// whatever the period. False when a stop was asked for.
+bool WaitUntil(Clock::time_point deadline) {
+    constexpr auto kStep = std::chrono::milliseconds(20);
+    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+        if (StopRequested()) return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, kStep));
+    }
+    return !StopRequested();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file != stdout) std::fclose(file);
+    }
+};
+using Output = std::unique_ptr<std::FILE, FileCloser>;
+
+// The whole row in one write, then flushed: a row is in the file entire or not at all.
+bool WriteLine(std::FILE* file, const std::string& line) {
+    return std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
+}
+
+// The schedule: poll k is due at start + k × period, on a steady clock, so the period holds
+// over hours whatever one poll costs. A poll that overran skips the slots it covered.
+class Schedule {
+  public:
+    explicit Schedule(std::chrono::milliseconds period) : period_(period) {}
+
+    Clock::time_point NextAfter(Clock::time_point now) {
+        const auto passed = (now - start_) / period_;
+        slot_ = std::max(slot_ + 1, static_cast<long long>(passed) + 1);
+        return start_ + slot_ * period_;
+    }
+    Clock::time_point Start() const { return start_; }
+
+  private:
+    Clock::time_point start_ = Clock::now();
+    std::chrono::milliseconds period_;
+    long long slot_ = 0;
+};
+
+class LogRun {
+  public:
+    LogRun(const Request& request, std::FILE* file)
+        : request_(request),
+          settings_(request.log),
+          file_(file),
+          format_{settings_.delimiter, settings_.decimal, settings_.registers},
+          reference_(ReferenceVolts(request.scale)),
+          status_(IsTerminal(stderr), settings_.watch_channel) {}
+
+    int Run(const PollResult& first) {
+        if (!WriteLine(file_, CsvHeader(format_))) return WriteFailed();
+        Schedule schedule{std::chrono::milliseconds(settings_.period_ms)};
+        const Clock::time_point end =
+            settings_.duration_s
+                ? schedule.Start() + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(*settings_.duration_s))
+                : Clock::time_point::max();
+        PollResult poll = first;
+        int exit_code = kExitDone;
+        for (;;) {
+            if (poll.problem.empty()) {
+                if (!Answered(poll)) {
+                    exit_code = kExitNoBoard;
+                    break;
+                }
+                if (settings_.count && rows_ >= *settings_.count) break;
+            } else if (!Missed(poll)) {
+                exit_code = kExitNoBoard;
+                break;
+            }
+            const auto next = schedule.NextAfter(Clock::now());
+            if (next >= end || !WaitUntil(next)) break;
+            poll =
+                PollBoard(request_.port,
+                          reference_due_ ? std::optional(request_.scale.reference) : std::nullopt,
+                          settings_.registers);
+        }
+        status_.Finish();
+        return exit_code;
+    }
+
+  private:
+    bool Answered(const PollResult& poll) {
+        if (missed_in_row_ > 0) {
+            status_.Message(request_.port + ": the board answers again, after " +
+                            std::to_string(missed_in_row_) + " missed " +
+                            (missed_in_row_ == 1 ? "poll" : "polls"));
+        }
+        missed_in_row_ = 0;
+        reference_due_ = false;
+        const LogRow row{std::chrono::system_clock::now(), poll.codes,
+                         AdcVoltages(poll.codes, reference_), poll.registers};
+        if (!WriteLine(file_, CsvRow(format_, row))) {
+            WriteFailed();
+            return false;
+        }
+        ++rows_;
+        last_volts_ = row.volts[static_cast<std::size_t>(settings_.watch_channel)];
+        status_.Update(rows_, last_volts_, missed_);
+        return true;
+    }
+
+    // No row for a poll the board did not answer. The board may have been reset meanwhile,
+    // so the reference goes again with the first poll it answers.
+    bool Missed(const PollResult& poll) {
+        ++missed_;
+        ++missed_in_row_;
+        reference_due_ = true;
+        if (missed_in_row_ == 1) {
+            status_.Message(request_.port + ": " + poll.problem + "; no row written, polling " +
+                            "goes on");
+        }
+        if (settings_.give_up > 0 && missed_in_row_ >= settings_.give_up) {
+            status_.Message(request_.port + ": gave up after " + std::to_string(missed_in_row_) +
+                            " missed " + (missed_in_row_ == 1 ? "poll" : "polls") +
+                            " in a row (--give-up)");
+            return false;
+        }
+        status_.Update(rows_, last_volts_, missed_);
+        return true;
+    }
+
+    int WriteFailed() {
+        status_.Message("cannot write the log: " + std::string(std::strerror(errno)));
+        return kExitNoBoard;
+    }
+
+    const Request& request_;
+    const LogSettings& settings_;
+    std::FILE* file_;
+    CsvFormat format_;
+    float reference_;
+    LogStatus status_;
+    long rows_ = 0;
+    long missed_ = 0;
+    long missed_in_row_ = 0;
+    float last_volts_ = 0;
+    bool reference_due_ = false;
+};
+
+}  // namespace
+
+int RunLog(const Request& request) {
+    // The board must be there at the start, like for every other command; the reference goes
+    // first, as the window sends it before it reads.
+    const PollResult first =
+        PollBoard(request.port, request.scale.reference, request.log.registers);
+    if (!first.problem.empty()) {
+        std::fprintf(stderr, "kelvo-cli: %s: %s\n", request.port.c_str(),
+                     first.problem == "no answer" ? "no board answers" : first.problem.c_str());
+        return kExitNoBoard;
+    }
+    Output output(request.log.output.empty() ? stdout
+                                             : std::fopen(request.log.output.c_str(), "wb"));
+    if (!output) {
+        std::fprintf(stderr, "kelvo-cli: cannot write %s: %s\n", request.log.output.c_str(),
+                     std::strerror(errno));
+        return kExitNoBoard;
+    }
+    CatchStopSignals();
+    return LogRun(request, output.get()).Run(first);
+}
+
+}  // namespace kelvo::cli

@@ -1,0 +1,71 @@
+#include "selftest.h"
+
+#include <algorithm>
+
+#include "selftest_steps.h"
+
+namespace kelvo::cli {
+namespace {
+
+std::vector<StepReport> RunSteps(const Request& request) {
+    const std::string& port = request.port;
+    const SelftestSettings& settings = request.selftest;
+    StepReport line_quiet;
+    std::vector<StepReport> steps = {CheckIdentity(port, line_quiet), line_quiet};
+    if (!steps.front().passed) {
+        for (const char* name : {"crystal", "clock", "LED1", "LED2", "DAC levels", "DAC waveforms",
+                                 "LCD", "outputs at rest"}) {
+            steps.push_back({name, false, "", "not run: no KelvoM board answers"});
+        }
+        return steps;
+    }
+    steps.push_back(CheckCrystal(port));
+    steps.push_back(CheckClock(port));
+    steps.push_back(CheckLed(port, 1, settings.led_bits[0]));
+    steps.push_back(CheckLed(port, 2, settings.led_bits[1]));
+    steps.push_back(CheckDacLevels(port, settings));
+    steps.push_back(CheckDacWaveforms(port, settings, steps.back().passed));
+    steps.push_back(CheckLcd(port));
+    steps.push_back(PutOutputsAtRest(port, settings));
+    return steps;
+}
+
+}  // namespace
+
+Outcome RunSelftest(const Request& request) {
+    const std::vector<StepReport> steps = RunSteps(request);
+    Outcome outcome;
+    nlohmann::json reports = nlohmann::json::array();
+    std::size_t width = 0;
+    for (const StepReport& step : steps) width = std::max(width, step.name.size());
+    std::vector<std::string> failed;
+    for (const StepReport& step : steps) {
+        std::string name = step.name;
+        name.resize(width, ' ');
+        outcome.text += (step.passed ? "PASS  " : "FAIL  ") + name + "  " +
+                        (step.passed ? step.measured : step.reason) + "\n";
+        if (!step.passed && !step.measured.empty()) {
+            outcome.text += std::string(6 + width + 2, ' ') + "measured: " + step.measured + "\n";
+        }
+        if (!step.passed) failed.push_back(step.name);
+        nlohmann::json report = {
+            {"name", step.name}, {"passed", step.passed}, {"measured", step.measured}};
+        if (!step.passed) report["reason"] = step.reason;
+        reports.push_back(report);
+    }
+    outcome.json["port"] = request.port;
+    outcome.json["steps"] = reports;
+    outcome.json["passed"] = failed.empty();
+    if (failed.empty()) {
+        outcome.text += "Self-test passed: all " + std::to_string(steps.size()) + " steps\n";
+        return outcome;
+    }
+    std::string names;
+    for (const std::string& name : failed) names += (names.empty() ? "" : ", ") + name;
+    outcome.exit_code = kExitNoBoard;
+    outcome.error = "self-test failed: " + std::to_string(failed.size()) + " of " +
+                    std::to_string(steps.size()) + " steps (" + names + ")";
+    return outcome;
+}
+
+}  // namespace kelvo::cli

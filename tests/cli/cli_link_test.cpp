@@ -1,0 +1,154 @@
+// kelvo-cli link and what list says about USB adapters, on a fake /dev and /sys in a
+// temporary folder: no device of the machine is looked at or opened.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "cli_runner.h"
+#include "config_home.h"
+#include "fake_device_tree.h"
+#include "scripted_peer.h"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Cli;
+using testing::ConfigHome;
+using testing::FakeDeviceTree;
+using testing::Finished;
+using testing::Json;
+using testing::ScriptedPeer;
+using testing::ToBytes;
+
+testing::Bytes Text(const std::string& text) {
+    testing::Bytes bytes = ToBytes(text);
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::string LineOf(const std::string& listing, const std::string& start) {
+    const auto at = listing.find(start);
+    if (at == std::string::npos) return "";
+    return listing.substr(at, listing.find('\n', at) - at);
+}
+
+class CliLinkTest : public ::testing::Test {
+  protected:
+    CliLinkTest() { adapter.AnswerAlways(ToBytes("?"), Text("KV-adapter board")); }
+
+    fs::path Com2() const { return home.PortsFolder() / "COM2"; }
+
+    ConfigHome home;
+    ScriptedPeer adapter;  // behind ttyUSB0
+    ScriptedPeer other;    // behind ttyUSB1
+    ScriptedPeer console;  // behind ttyS0: must never get a byte
+    FakeDeviceTree tree{home.Root() / "machine", adapter.DevicePath(), other.DevicePath(),
+                        console.DevicePath()};
+};
+
+TEST_F(CliLinkTest, LinksToTheStableNameAndTheBoardAnswersThere) {
+    for (const std::string& device :
+         {std::string("ttyUSB0"), (tree.Dev() / "ttyUSB0").string(), tree.StableName().string(),
+          tree.StableName().filename().string()}) {
+        const Finished finished = Cli({"link", "com2", device});
+        ASSERT_EQ(finished.exit_code, 0) << device << ": " << finished.err;
+        EXPECT_EQ(fs::read_symlink(Com2()), tree.StableName()) << device;
+        EXPECT_NE(finished.out.find("COM2 now leads to " + tree.StableName().string() +
+                                    " (ttyUSB0): FTDI FT232R USB UART, serial A1B2C3"),
+                  std::string::npos)
+            << finished.out;
+    }
+    const Finished info = Cli({"--port", "COM2", "info"});
+    EXPECT_EQ(info.exit_code, 0) << info.err;
+    EXPECT_NE(info.out.find("KV-adapter board"), std::string::npos);
+}
+
+TEST_F(CliLinkTest, ADeviceWithoutAStableNameIsLinkedByItsPath) {
+    const Finished finished = Cli({"--json", "link", "COM2", "ttyUSB1"});
+    ASSERT_EQ(finished.exit_code, 0) << finished.err;
+    EXPECT_EQ(fs::read_symlink(Com2()), tree.Dev() / "ttyUSB1");
+    nlohmann::json json = Json(finished);
+    EXPECT_EQ(json["link"], (tree.Dev() / "ttyUSB1").string());
+    EXPECT_FALSE(json["stable"].get<bool>());
+}
+
+TEST_F(CliLinkTest, ListNamesTheAdapterAndTheDevicesNoPortLeadsTo) {
+    ASSERT_EQ(Cli({"link", "COM2", "ttyUSB0"}).exit_code, 0);
+    const Finished text = Cli({"list"});
+    EXPECT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_EQ(LineOf(text.out, "      USB"),
+              "      USB 0403:6001 FTDI FT232R USB UART, serial A1B2C3, stable name " +
+                  tree.StableName().string())
+        << text.out;
+    EXPECT_NE(text.out.find("Serial devices that no COMn leads to"), std::string::npos);
+    EXPECT_EQ(LineOf(text.out, "  " + (tree.Dev() / "ttyUSB1").string()),
+              "  " + (tree.Dev() / "ttyUSB1").string() + "  USB 1a86:7523 QinHeng CH340 serial")
+        << text.out;
+    EXPECT_EQ(text.out.find("ttyS0"), std::string::npos) << "the console is no port";
+
+    nlohmann::json listing = Json(Cli({"--json", "list"}));
+    nlohmann::json usb = listing["ports"][1]["usb"];
+    EXPECT_EQ(usb["vendor"], "FTDI");
+    EXPECT_EQ(usb["serial"], "A1B2C3");
+    EXPECT_EQ(usb["vendor_id"], "0403");
+    EXPECT_EQ(usb["stable_name"], tree.StableName().string());
+    ASSERT_EQ(listing["unlinked_devices"].size(), 1u);
+    EXPECT_EQ(listing["unlinked_devices"][0]["device"], (tree.Dev() / "ttyUSB1").string());
+    EXPECT_TRUE(console.Received().empty());
+}
+
+TEST_F(CliLinkTest, RemoveTakesTheLinkAway) {
+    ASSERT_EQ(Cli({"link", "COM2", "ttyUSB0"}).exit_code, 0);
+    const Finished removed = Cli({"link", "COM2", "--remove"});
+    EXPECT_EQ(removed.exit_code, 0) << removed.err;
+    EXPECT_EQ(removed.out, "COM2 no longer leads to " + tree.StableName().string() + "\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Com2())));
+    const Finished again = Cli({"link", "COM2", "--remove"});
+    EXPECT_EQ(again.exit_code, 0);
+    EXPECT_EQ(again.out, "COM2 has no link: nothing to take away\n");
+}
+
+struct Refusal {
+    const char* name;
+    std::string device;
+    const char* message;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliLinkRefusalTest : public CliLinkTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CliLinkRefusalTest, LeavesThePortAsItWas) {
+    const fs::path before = fs::read_symlink(Com2());
+    const Finished finished = Cli({"link", "COM2", GetParam().device});
+    EXPECT_EQ(finished.exit_code, 1);
+    EXPECT_NE(finished.err.find(GetParam().message), std::string::npos) << finished.err;
+    EXPECT_EQ(fs::read_symlink(Com2()), before);
+    EXPECT_TRUE(console.Received().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, CliLinkRefusalTest,
+    ::testing::Values(Refusal{"kernel_console", "ttyS0", "is the system's console"},
+                      Refusal{"virtual_console", "tty0", "is the system's console"},
+                      Refusal{"plain_file", "not-a-tty", "is not a serial device"},
+                      Refusal{"missing_device", "ttyUSB7", "does not exist"},
+                      Refusal{"not_a_terminal", "/dev/null", "is not a serial device"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliLinkTest, APortThatIsNoLinkIsLeftAlone) {
+    fs::remove(Com2());
+    fs::create_directory(Com2());
+    const Finished finished = Cli({"link", "COM2", "ttyUSB0"});
+    EXPECT_EQ(finished.exit_code, 1);
+    EXPECT_NE(finished.err.find("is no link; kelvo-cli leaves it alone"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(Com2()));
+}
+
+}  // namespace
+}  // namespace kelvo

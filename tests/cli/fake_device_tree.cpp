@@ -1,0 +1,68 @@
+#include "fake_device_tree.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace kelvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text << "\n";
+}
+
+void Link(const fs::path& link, const fs::path& target) {
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(target, link);
+}
+
+// A USB adapter as sysfs shows it: the device with its descriptors, the interface below it,
+// the tty below that, and class/tty/NAME/device leading to the tty's parent.
+void UsbAdapter(const fs::path& sys, const std::string& tty, const std::string& usb_path,
+                const std::string& vendor_id, const std::string& product_id,
+                const std::string& vendor, const std::string& model, const std::string& serial) {
+    const fs::path device = sys / "devices" / "pci0000:00" / "0000:00:14.0" / "usb1" / usb_path;
+    Write(device / "idVendor", vendor_id);
+    Write(device / "idProduct", product_id);
+    Write(device / "manufacturer", vendor);
+    Write(device / "product", model);
+    if (!serial.empty()) Write(device / "serial", serial);
+    const fs::path port = device / (usb_path + ":1.0") / tty;
+    fs::create_directories(port / "tty" / tty);
+    Link(sys / "class" / "tty" / tty / "device", fs::relative(port, sys / "class" / "tty" / tty));
+}
+
+}  // namespace
+
+FakeDeviceTree::FakeDeviceTree(const fs::path& folder, const std::string& usb0_device,
+                               const std::string& usb1_device, const std::string& console_device)
+    : folder_(folder) {
+    const fs::path dev = Dev();
+    const fs::path sys = folder_ / "sys";
+    Link(dev / "ttyUSB0", usb0_device);
+    Link(dev / "ttyUSB1", usb1_device);
+    Link(dev / "ttyS0", console_device);
+    Write(dev / "not-a-tty", "a plain file");
+    Link(StableName(), "../../ttyUSB0");
+    UsbAdapter(sys, "ttyUSB0", "1-2", "0403", "6001", "FTDI", "FT232R USB UART", "A1B2C3");
+    UsbAdapter(sys, "ttyUSB1", "1-3", "1a86", "7523", "QinHeng", "CH340 serial", "");
+    fs::create_directories(sys / "devices" / "pnp0" / "00:01");
+    Link(sys / "class" / "tty" / "ttyS0" / "device", "../../../devices/pnp0/00:01");
+    Link(sys / "devices" / "pnp0" / "00:01" / "subsystem", "../../../bus/pnp");
+    Write(sys / "class" / "tty" / "console" / "active", "ttyS0 tty0");
+    setenv("KELVO_DEV_ROOT", dev.c_str(), 1);
+    setenv("KELVO_SYS_ROOT", sys.c_str(), 1);
+}
+
+FakeDeviceTree::~FakeDeviceTree() {
+    unsetenv("KELVO_DEV_ROOT");
+    unsetenv("KELVO_SYS_ROOT");
+}
+
+fs::path FakeDeviceTree::StableName() const {
+    return Dev() / "serial" / "by-id" / "usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0";
+}
+
+}  // namespace kelvo::testing
