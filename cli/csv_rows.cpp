@@ -20,11 +20,17 @@ std::string Joined(const std::vector<std::string>& fields, char delimiter) {
     return line + std::string(kLineEnd);
 }
 
-// "+0300" from strftime becomes "+03:00", as ISO 8601's extended form writes it.
-std::string OffsetText(const std::tm& local) {
-    char offset[16] = {};
-    if (std::strftime(offset, sizeof offset, "%z", &local) != 5) return "";
-    return std::string(offset, 3) + ":" + std::string(offset + 3, 2);
+// "+03:00": how far local time is ahead of UTC at that moment, summer time included. Taken
+// from the C library's own conversions, since strftime's %z is no offset on every system.
+std::string OffsetText(std::time_t moment, const std::tm& local) {
+    std::tm utc_read_as_local = *std::gmtime(&moment);
+    utc_read_as_local.tm_isdst = local.tm_isdst;
+    const auto seconds = static_cast<long>(std::difftime(moment, std::mktime(&utc_read_as_local)));
+    const long minutes = (seconds < 0 ? -seconds : seconds) / 60;
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%02ld:%02ld", seconds < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
+    return text;
 }
 
 }  // namespace
@@ -53,7 +59,7 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point time, char deci
     char fraction[8] = {};
     std::snprintf(fraction, sizeof fraction, "%c%03d", decimal,
                   static_cast<int>(milliseconds.count()));
-    return text + std::string(fraction) + OffsetText(local);
+    return text + std::string(fraction) + OffsetText(seconds, local);
 }
 
 std::string CsvHeader(const CsvFormat& format) {
