@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliLogStopTest,
                                            StopCase{"sigterm", SIGTERM}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// "?", "AF" and "AR" of the first poll, then the board is gone.
+// "?", "AF" and "AR" of the first poll, then the board goes.
 const std::vector<std::string> kVanishAfterFirstPoll = {"--vanish-after", "3", "--return-after",
                                                         "60"};
 
@@ -173,7 +173,12 @@ TEST_F(CliLogTest, GivesUpAfterSoManyMissedPollsWithoutInventingRows) {
         << finished.err;
     EXPECT_NE(finished.err.find("gave up after 3 missed polls in a row"), std::string::npos)
         << finished.err;
-    EXPECT_EQ(CsvLines(finished.out, ',').size(), 2u) << finished.out;  // header, first poll
+    // A row for each poll the board answered before it went (how many it still takes in
+    // its last moments is the simulator's timing), each row whole, none beyond its answers.
+    const std::vector<CsvLine> lines = CsvLines(finished.out, ',');
+    ASSERT_GE(lines.size(), 2u) << finished.out;
+    for (const CsvLine& line : lines) EXPECT_EQ(line.size(), kAdcColumns) << line.front();
+    EXPECT_TRUE(sim.WaitForOutput("AR  ADC read", static_cast<int>(lines.size() - 1)));
 }
 
 TEST_F(CliLogTest, ABoardThatComesBackGetsRowsAgainAndTheReferenceAnew) {
