@@ -1,8 +1,10 @@
 #include "selftest.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "selftest_steps.h"
+#include "stop_request.h"
 
 namespace kelvo::cli {
 namespace {
@@ -12,27 +14,37 @@ std::vector<StepReport> RunSteps(const Request& request) {
     const SelftestSettings& settings = request.selftest;
     StepReport line_quiet;
     std::vector<StepReport> steps = {CheckIdentity(port, line_quiet), line_quiet};
-    if (!steps.front().passed) {
-        for (const char* name : {"crystal", "clock", "LED1", "LED2", "DAC levels", "DAC waveforms",
-                                 "LCD", "outputs at rest"}) {
-            steps.push_back({name, false, "", "not run: no KelvoM board answers"});
+    const std::vector<std::function<StepReport()>> checks = {
+        [&] { return CheckCrystal(port); },
+        [&] { return CheckClock(port); },
+        [&] { return CheckLed(port, 1, settings.led_bits[0]); },
+        [&] { return CheckLed(port, 2, settings.led_bits[1]); },
+        [&] { return CheckDacLevels(port, settings); },
+        [&] { return CheckDacWaveforms(port, settings, steps.back().passed); },
+        [&] { return CheckLcd(port); }};
+    const std::vector<const char*> names = {"crystal",    "clock",         "LED1", "LED2",
+                                            "DAC levels", "DAC waveforms", "LCD"};
+    const bool board = steps.front().passed;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        if (!board) {
+            steps.push_back({names[i], false, "", "not run: no KelvoM board answers"});
+        } else if (StopRequested()) {
+            steps.push_back({names[i], false, "", "not run: the self-test was stopped"});
+        } else {
+            steps.push_back(checks[i]());
         }
-        return steps;
     }
-    steps.push_back(CheckCrystal(port));
-    steps.push_back(CheckClock(port));
-    steps.push_back(CheckLed(port, 1, settings.led_bits[0]));
-    steps.push_back(CheckLed(port, 2, settings.led_bits[1]));
-    steps.push_back(CheckDacLevels(port, settings));
-    steps.push_back(CheckDacWaveforms(port, settings, steps.back().passed));
-    steps.push_back(CheckLcd(port));
-    steps.push_back(PutOutputsAtRest(port, settings));
+    // Also after a stop: a board must not be left running a waveform or with its LEDs lit.
+    steps.push_back(
+        board ? PutOutputsAtRest(port, settings)
+              : StepReport{"outputs at rest", false, "", "not run: no KelvoM board answers"});
     return steps;
 }
 
 }  // namespace
 
 Outcome RunSelftest(const Request& request) {
+    CatchStopSignals();
     const std::vector<StepReport> steps = RunSteps(request);
     Outcome outcome;
     nlohmann::json reports = nlohmann::json::array();

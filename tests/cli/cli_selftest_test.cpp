@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 
 #include "cli_runner.h"
@@ -140,6 +141,22 @@ TEST_F(CliSelftestTest, ABoardThatGoesAwayFailsWithThatReason) {
     EXPECT_NE(LineOf(finished.out, "outputs at rest").find("the port does not open"),
               std::string::npos)
         << finished.out;
+}
+
+TEST_F(CliSelftestTest, CtrlCStopsAfterTheStepUnderWayAndLeavesTheOutputsAtRest) {
+    SimulatorProcess sim(KELVO_SIM_PATH, 2);
+    testing::ChildProcess selftest({KELVO_CLI_PATH, "--port", "COM2", "selftest"});
+    ASSERT_TRUE(sim.WaitForOutput("V 02  DAC sawtooth 0..255"));
+    selftest.Signal(SIGINT);
+    EXPECT_EQ(selftest.Wait(), 1);
+    EXPECT_NE(LineOf(selftest.Output(), "LCD").find("not run: the self-test was stopped"),
+              std::string::npos)
+        << selftest.Output();
+    EXPECT_EQ(LineOf(selftest.Output(), "outputs at rest").rfind("PASS", 0), 0u)
+        << selftest.Output();
+    const std::string journal = sim.Process().Output();
+    EXPECT_GT(journal.rfind("V 00  DAC off"), journal.find("V 02  DAC sawtooth 0..255"));
+    EXPECT_EQ(journal.find("D  LCD"), std::string::npos) << "the LCD step did not run";
 }
 
 TEST_F(CliSelftestTest, NoBoardFailsTheRestUnrun) {
