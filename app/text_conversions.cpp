@@ -71,11 +71,7 @@ std::int64_t DecimalMagnitude(QStringView whole, QStringView fraction, std::int6
 }  // namespace
 
 ConversionError::ConversionError(const QString& message)
-    : std::runtime_error(message.toStdString()) {}
-
-QString ConversionError::Message() const {
-    return QString::fromUtf8(what());
-}
+    : std::runtime_error(message.toStdString()), message_(message) {}
 
 std::int32_t TextToInteger(const QString& text) {
     QStringView rest = SkipLeadingBlanks(text);

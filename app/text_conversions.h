@@ -8,11 +8,15 @@
 namespace kelvo {
 
 // The one error that typed text raises. The message is UTF-8 and ends without a full stop;
-// the error display adds it.
+// the error display adds it. what() ends at a NUL that the typed text may hold; Message() is
+// the whole message.
 class ConversionError : public std::runtime_error {
   public:
     explicit ConversionError(const QString& message);
-    QString Message() const;
+    QString Message() const { return message_; }
+
+  private:
+    QString message_;
 };
 
 // A typed whole number. Leading spaces are skipped; then either an optional "+" or "-" and

@@ -69,14 +69,16 @@ std::vector<Command> CommandDecoder::Feed(std::uint8_t byte, TimePoint now) {
 
 std::vector<Command> CommandDecoder::Expire(TimePoint now) {
     std::vector<Command> done;
-    const auto deadline = Deadline();
-    if (!deadline || now < *deadline) return done;
-    if (stage_ == Stage::kCommand) {
-        ignored_ += partial_.size();
-        partial_.clear();
-        stage_ = Stage::kIdle;
-    } else {
-        EndLcd(line_too_long_ ? Bytes{} : line_, now, done);
+    // The bytes read again arrived before the pause, so a command they leave unfinished has
+    // waited out the gap as well: after a pause the decoder is idle, ready for the next "?".
+    for (auto deadline = Deadline(); deadline && now >= *deadline; deadline = Deadline()) {
+        if (stage_ == Stage::kCommand) {
+            ignored_ += partial_.size();
+            partial_.clear();
+            stage_ = Stage::kIdle;
+        } else {
+            EndLcd(line_too_long_ ? Bytes{} : line_, last_byte_, done);
+        }
     }
     return done;
 }

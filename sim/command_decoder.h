@@ -29,7 +29,8 @@ class CommandDecoder {
     // Takes one byte; returns the commands it completed, in order.
     std::vector<Command> Feed(std::uint8_t byte, TimePoint now);
 
-    // Ends a command that waited past its deadline; returns what re-reading its bytes yields.
+    // Ends a command that waited past its deadline, and any command that re-reading its bytes
+    // leaves unfinished; returns what the re-reading yields.
     std::vector<Command> Expire(TimePoint now);
 
     // When the unfinished command times out; nothing when no command is under way.
