@@ -1,6 +1,7 @@
-// The port panel's register image: each of the twelve rows names its own register, bit boxes
-// and register bytes turn into each other, and the image goes onto the wire as the board
-// expects it, so that the simulated board ends up with exactly the PORT and DDR set.
+// The register image of the port panel and kelvo-cli: each of the twelve rows and each index
+// in the board's order names its own register, bit boxes and register bytes turn into each
+// other, and the image goes onto the wire as the board expects it, so that the simulated board
+// ends up with exactly the PORT and DDR set.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -50,6 +51,15 @@ void CheckEdit(RegisterImage& image, int row, std::uint8_t boxes) {
     }
 }
 
+// Register i in the board's order is element i % 4 of run i / 4: PORTB..PORTE, DDRB..DDRE,
+// PINB..PINE.
+void CheckBoardOrder(RegisterImage& image) {
+    for (int index = 0; index < kRows; ++index) {
+        const int row = index % 4 * 3 + index / 4;
+        KELVO_FUZZ_CHECK(&ImageRegister(image, index) == &NamedRegister(image, row));
+    }
+}
+
 void CheckOnTheWire(const RegisterImage& image, FuzzedSerialPlatform& line) {
     line.Forget();
     ComPort port;
@@ -78,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int row = input.ConsumeIntegralInRange(0, kRows - 1);
         CheckEdit(image, row, input.ConsumeIntegral<std::uint8_t>());
     }
+    CheckBoardOrder(image);
     CheckOnTheWire(image, line);
     InstallSerialPlatform(nullptr);
     return 0;

@@ -22,6 +22,9 @@ packages=(
     ninja-build ccache
     # The Windows window test finds, clicks and photographs kelvo-demo.exe's windows.
     xdotool
+    # The sanitized test run and the fuzz targets: clang with its sanitizer and libFuzzer
+    # runtimes.
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
