@@ -21,7 +21,7 @@ class Utf8Output {
     Utf8Output& operator=(const Utf8Output&) = delete;
 
   private:
-    unsigned previous_code_page_ = 0;
+    [[maybe_unused]] unsigned previous_code_page_ = 0;  // the Windows side only
 };
 
 }  // namespace kelvo::cli

@@ -47,9 +47,9 @@ std::uint8_t ServedByte(const Served& served, std::size_t index) {
     return served.at(index).value_or(0);
 }
 
-void CheckIdentity(ComPort& port, const FuzzedSerialPlatform& line, bool opened) {
+void CheckIdentity(ComPort& port, const FuzzedSerialPlatform& line, bool reachable) {
     const std::string id = BoardGetId(port);
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(id.empty() && line.Served().empty());
         return;
     }
@@ -57,9 +57,9 @@ void CheckIdentity(ComPort& port, const FuzzedSerialPlatform& line, bool opened)
     KELVO_FUZZ_CHECK(id == Cp1251ToUtf8(ServedText(line.Served(), 40)));
 }
 
-void CheckPresence(ComPort& port, const FuzzedSerialPlatform& line, bool opened) {
+void CheckPresence(ComPort& port, const FuzzedSerialPlatform& line, bool reachable) {
     const bool present = BoardIsPresent(port);
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(!present && line.Served().empty());
         return;
     }
@@ -67,9 +67,9 @@ void CheckPresence(ComPort& port, const FuzzedSerialPlatform& line, bool opened)
     KELVO_FUZZ_CHECK(present == ServedText(line.Served(), 40).starts_with("KV"));
 }
 
-void CheckCrystal(ComPort& port, const FuzzedSerialPlatform& line, bool opened) {
+void CheckCrystal(ComPort& port, const FuzzedSerialPlatform& line, bool reachable) {
     const std::string crystal = BoardGetXtal(port);
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(crystal.empty() && line.Served().empty());
         return;
     }
@@ -77,13 +77,13 @@ void CheckCrystal(ComPort& port, const FuzzedSerialPlatform& line, bool opened) 
     KELVO_FUZZ_CHECK(crystal == Cp1251ToUtf8(ServedText(line.Served(), 16)));
 }
 
-void CheckPorts(ComPort& port, const FuzzedSerialPlatform& line, bool opened) {
+void CheckPorts(ComPort& port, const FuzzedSerialPlatform& line, bool reachable) {
     RegisterRun port_run{};
     RegisterRun ddr_run{};
     RegisterRun pin_run{};
     const bool read = BoardReadPorts(port, port_run, ddr_run, pin_run);
     const Served& served = line.Served();
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(!read && served.empty());
         return;
     }
@@ -96,11 +96,11 @@ void CheckPorts(ComPort& port, const FuzzedSerialPlatform& line, bool opened) {
     }
 }
 
-void CheckAdc(ComPort& port, const FuzzedSerialPlatform& line, bool opened) {
+void CheckAdc(ComPort& port, const FuzzedSerialPlatform& line, bool reachable) {
     AdcValues values{};
     const bool read = BoardReadAdc(port, values);
     const Served& served = line.Served();
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(!read && served.empty());
         return;
     }
@@ -113,24 +113,24 @@ void CheckAdc(ComPort& port, const FuzzedSerialPlatform& line, bool opened) {
 }
 
 // ReadString into a buffer of exactly its capacity, so that one byte too many is an overflow.
-void CheckTextRead(ComPort& port, const FuzzedSerialPlatform& line, bool opened, int capacity) {
+void CheckTextRead(ComPort& port, const FuzzedSerialPlatform& line, bool reachable, int capacity) {
     const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(capacity));
     const int stored = ReadString(port, buffer.get(), capacity);
     KELVO_FUZZ_CHECK(stored >= 0 && stored < capacity &&
                      buffer[static_cast<std::size_t>(stored)] == 0);
     const std::string text(buffer.get(), static_cast<std::size_t>(stored));
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(text.empty() && line.Served().empty());
         return;
     }
     KELVO_FUZZ_CHECK(text == ServedText(line.Served(), static_cast<std::size_t>(capacity)));
 }
 
-void CheckByteRead(ComPort& port, const FuzzedSerialPlatform& line, bool opened, int count) {
+void CheckByteRead(ComPort& port, const FuzzedSerialPlatform& line, bool reachable, int count) {
     const auto buffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(count));
     const bool read = ReadBytes(port, buffer.get(), count);
     const Served& served = line.Served();
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(served.empty() && (count == 0 || !read));
         return;
     }
@@ -140,11 +140,11 @@ void CheckByteRead(ComPort& port, const FuzzedSerialPlatform& line, bool opened,
         KELVO_FUZZ_CHECK(buffer[i] == ServedByte(served, i));
 }
 
-void CheckWordRead(ComPort& port, const FuzzedSerialPlatform& line, bool opened, int count) {
+void CheckWordRead(ComPort& port, const FuzzedSerialPlatform& line, bool reachable, int count) {
     const auto buffer = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(count));
     const bool read = ReadWords(port, buffer.get(), count);
     const Served& served = line.Served();
-    if (!opened) {
+    if (!reachable) {
         KELVO_FUZZ_CHECK(served.empty() && (count == 0 || !read));
         return;
     }
@@ -168,34 +168,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int count = input.ConsumeIntegralInRange(1, 300);
         line.Forget();
         ComPort port;
-        const bool opened = OpenComPort(port, "COM1");
+        OpenComPort(port, "COM1");
+        // A failed opening may still leave a handle (as on Windows); transfers go through it.
+        const bool reachable = port.handle != kInvalidHandle;
         switch (action) {
             case 0:
-                CheckPresence(port, line, opened);
+                CheckPresence(port, line, reachable);
                 break;
             case 1:
-                CheckIdentity(port, line, opened);
+                CheckIdentity(port, line, reachable);
                 break;
             case 2:
-                CheckCrystal(port, line, opened);
+                CheckCrystal(port, line, reachable);
                 break;
             case 3:
-                CheckPorts(port, line, opened);
+                CheckPorts(port, line, reachable);
                 break;
             case 4:
-                CheckAdc(port, line, opened);
+                CheckAdc(port, line, reachable);
                 break;
             case 5:
-                CheckTextRead(port, line, opened, count);
+                CheckTextRead(port, line, reachable, count);
                 break;
             case 6:
-                CheckByteRead(port, line, opened, count % 20);
+                CheckByteRead(port, line, reachable, count % 20);
                 break;
             default:
-                CheckWordRead(port, line, opened, count % 10);
+                CheckWordRead(port, line, reachable, count % 10);
                 break;
         }
         CloseComPort(port);
+        KELVO_FUZZ_CHECK(!line.Held());
     }
     InstallSerialPlatform(nullptr);
     return 0;

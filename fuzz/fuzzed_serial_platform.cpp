@@ -5,24 +5,32 @@
 
 namespace kelvo::fuzz {
 
-NativeHandle FuzzedSerialPlatform::Open(std::string_view /*port_name*/) {
-    KELVO_FUZZ_CHECK(!open_);
+OpenedDevice FuzzedSerialPlatform::Open(std::string_view /*port_name*/) {
+    KELVO_FUZZ_CHECK(!held_);
     // Decisions come from the end of the input, reply bytes from its front.
-    open_ = input_.ConsumeIntegral<std::uint8_t>() != 1;
-    return open_ ? kHandle : kInvalidHandle;
+    switch (input_.ConsumeIntegral<std::uint8_t>()) {
+        case 1:
+            return {kInvalidHandle, false};
+        case 2:
+            held_ = true;
+            return {kHandle, false};
+        default:
+            held_ = true;
+            return {kHandle, true};
+    }
 }
 
 bool FuzzedSerialPlatform::Close(NativeHandle handle) {
     if (handle == kInvalidHandle) return false;
-    KELVO_FUZZ_CHECK(handle == kHandle && open_);
-    open_ = false;
+    KELVO_FUZZ_CHECK(handle == kHandle && held_);
+    held_ = false;
     return true;
 }
 
 bool FuzzedSerialPlatform::Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
                                  std::chrono::milliseconds limit) {
     if (handle == kInvalidHandle) return false;
-    KELVO_FUZZ_CHECK(handle == kHandle && open_);
+    KELVO_FUZZ_CHECK(handle == kHandle && held_);
     KELVO_FUZZ_CHECK(limit.count() <= 10 * static_cast<long long>(bytes.size()) + 100);
     written_.insert(written_.end(), bytes.begin(), bytes.end());
     return true;
@@ -31,7 +39,7 @@ bool FuzzedSerialPlatform::Write(NativeHandle handle, std::span<const std::uint8
 bool FuzzedSerialPlatform::ReadOne(NativeHandle handle, std::uint8_t& byte,
                                    std::chrono::milliseconds limit) {
     if (handle == kInvalidHandle) return false;
-    KELVO_FUZZ_CHECK(handle == kHandle && open_);
+    KELVO_FUZZ_CHECK(handle == kHandle && held_);
     KELVO_FUZZ_CHECK(limit.count() <= kReadTimeoutMs);
     const bool silent =
         input_.remaining_bytes() == 0 || input_.ConsumeIntegral<std::uint8_t>() == 0;

@@ -63,9 +63,11 @@ void CheckBoardOrder(RegisterImage& image) {
 void CheckOnTheWire(const RegisterImage& image, FuzzedSerialPlatform& line) {
     line.Forget();
     ComPort port;
-    if (!OpenComPort(port, "COM1")) return;
-    BoardWritePorts(port, image.port, image.ddr, image.pin);
+    const bool opened = OpenComPort(port, "COM1");
+    if (opened) BoardWritePorts(port, image.port, image.ddr, image.pin);
     CloseComPort(port);
+    KELVO_FUZZ_CHECK(!line.Held());
+    if (!opened) return;
     sim::Firmware board("KV", "8 MHz", sim::TimePoint{});
     KELVO_FUZZ_CHECK(line.Written().size() == 14);
     KELVO_FUZZ_CHECK(board.Receive(line.Written(), sim::TimePoint{}).empty());
