@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-asan/: clang at -O1, warnings as errors, and every program a test starts (kelvo-sim,
-# kelvo-cli, kelvo-demo) sanitized as well. Reports go to files, so that one from a child
+# kelvo-cli, kelvo-demo) sanitized as well. The Wine tests stay with the first build: the
+# Windows programs they run carry no sanitizer. Reports go to files, so that one from a child
 # process whose exit status no test looks at still fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
