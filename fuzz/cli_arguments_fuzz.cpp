@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_request.h"
+#include "command_words.h"
 #include "fuzz_check.h"
 #include "json_text.h"
 #include "port_names.h"
