@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Kelvo Demo needs on Debian 12, skipping what is
-# already there. Safe to run again.
+# already there, and any further packages named as arguments (the benchmarks' own). Safe to run
+# again.
 set -euo pipefail
 
 packages=(
@@ -26,6 +27,8 @@ packages=(
     # runtimes.
     clang-14 libclang-rt-14-dev
 )
+
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
