@@ -96,6 +96,8 @@ EOF
 
 build_qt() {
     local build="$work/build"
+    # No OpenGL at all: turning the feature off alone leaves Windows' dynamic OpenGL on, whose
+    # half-disabled code does not compile. Tablet events need wintab.h, which Debian leaves out.
     cmake -G Ninja -S "$work/source/qtbase" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$work/mingw-toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release \
@@ -104,7 +106,8 @@ build_qt() {
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DBUILD_SHARED_LIBS=ON \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-        -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+        -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
+        -DINPUT_opengl=no -DFEATURE_direct2d=OFF \
         -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF \
         -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
