@@ -13,8 +13,11 @@ rm -rf "$unpacked" && mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
 package=$(find "$unpacked" -name kelvo-demo.exe -printf '%h\n' | head -n 1)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
+# The Linux side (kelvo-sim and the test program) in a build folder of its own, so that the
+# README's test build never picks up a package that may be gone later.
+linux=build-windows/linux-side
+cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
     -DKELVO_WINDOWS_PACKAGE="$package"
-cmake --build build -j"$(nproc)" --target wine_window_tests kelvo-sim
+cmake --build "$linux" -j"$(nproc)" --target wine_window_tests kelvo-sim
 KELVO_WINE_SCREENSHOTS=$PWD/build-windows/screenshots \
-    ctest --test-dir build --output-on-failure -R '^WineWindowTests$'
+    ctest --test-dir "$linux" --output-on-failure -R '^WineWindowTests$'

@@ -25,9 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kKey = "HKCU\\Software\\_KV-Tools\\KelvoM";
+// The program's key as reg.exe is told it and as it prints it, and its maker's key.
+const std::string kMakersKey = "HKCU\\Software\\_KV-Tools";
+const std::string kShortKey = "HKCU\\Software\\_KV-Tools\\KelvoM";
+const std::string kKey = "HKEY_CURRENT_USER\\Software\\_KV-Tools\\KelvoM";
 
-// The "Выход" button's middle in the main window's client area (at 96 dpi, as Wine runs).
+// Middles of buttons in the main window's client area (at 96 dpi, as Wine runs): "Поиск" in the
+// connection group, and "Выход".
+constexpr int kSearchX = 16 + 104 + 57 / 2;
+constexpr int kSearchY = 16 + 24 + 21 / 2;
 constexpr int kExitX = 435 + 121 / 2;
 constexpr int kExitY = 390 + 25 / 2;
 
@@ -53,10 +59,10 @@ struct Window {
 // The top-level windows titled "Kelvo Demo" (the main window and the error boxes).
 std::vector<Window> ProgramWindows() {
     const Finished search =
-        RunToEnd({"xdotool", "search", "--onlyvisible", "--name", "^Kelvo Demo$"});
+        RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "^Kelvo Demo$"});
     std::vector<Window> windows;
     for (const std::string& id : Words(search.out)) {
-        const Finished geometry = RunToEnd({"xdotool", "getwindowgeometry", "--shell", id});
+        const Finished geometry = RunToEnd({KELVO_XDOTOOL, "getwindowgeometry", "--shell", id});
         Window window{id};
         std::istringstream lines(geometry.out);
         for (std::string line; std::getline(lines, line);) {
@@ -84,17 +90,17 @@ void Screenshot(const Window& window, const std::string& name) {
     const char* folder = std::getenv("KELVO_WINE_SCREENSHOTS");
     if (folder == nullptr || *folder == '\0') return;
     fs::create_directories(folder);
-    RunToEnd({"import", "-window", window.id, (fs::path(folder) / name).string()});
+    RunToEnd({KELVO_IMPORT, "-window", window.id, (fs::path(folder) / name).string()});
 }
 
 void Click(const Window& window, int x, int y) {
-    RunToEnd({"xdotool", "mousemove", "--window", window.id, std::to_string(x), std::to_string(y),
-              "click", "1"});
+    RunToEnd({KELVO_XDOTOOL, "mousemove", "--window", window.id, std::to_string(x),
+              std::to_string(y), "click", "1"});
 }
 
 void PressReturn(const Window& window) {
-    RunToEnd({"xdotool", "windowfocus", "--sync", window.id});
-    RunToEnd({"xdotool", "key", "--window", window.id, "Return"});
+    RunToEnd({KELVO_XDOTOOL, "windowfocus", "--sync", window.id});
+    RunToEnd({KELVO_XDOTOOL, "key", "--window", window.id, "Return"});
 }
 
 // The journal lines of the simulator that start with the command letters, in order.
@@ -131,36 +137,60 @@ class WindowOnWine : public ::testing::Test {
     std::unique_ptr<SimulatorProcess> simulator_;
 };
 
-TEST_F(WindowOnWine, FirstStartTalksToTheBoardPollsAndSavesThePortOnExit) {
-    Reg({"delete", "HKCU\\Software\\_KV-Tools", "/f"});
+// A user's first start: no key yet, so no port and no talk with the board. The key is made at
+// once; "Поиск" finds the board on COM1, and leaving saves that.
+TEST_F(WindowOnWine, FirstStartMakesTheKeyAndSearchFindsTheBoardOnCom1) {
+    Reg({"delete", kMakersKey, "/f"});
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
     ASSERT_TRUE(window) << program->Errors();
-    ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read", 2));
+    // reg.exe lists the maker's key with its one subkey; the program's key holds no value yet.
+    EXPECT_EQ(Words(Reg({"query", kMakersKey})), std::vector<std::string>{kKey});
+    EXPECT_EQ(Words(Reg({"query", kShortKey})), std::vector<std::string>{});
+    EXPECT_EQ(Commands(simulator_->Process().Output()), std::vector<std::string>{});
+
+    Click(*window, kSearchX, kSearchY);
+    ASSERT_TRUE(simulator_->WaitForOutput("?  identity"));
+    ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read"));
+
+    Click(*window, kExitX, kExitY);
+    ASSERT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
+    EXPECT_EQ(program->Wait(30000ms), 0);
+    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
+              (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
+}
+
+// The port saved by an earlier run: the start-up talks to the board before the window shows,
+// the timer polls it, and "Выход" says goodbye to it.
+TEST_F(WindowOnWine, SavedPortTalksToTheBoardPollsAndSaysGoodbyeOnExit) {
+    Reg({"add", kShortKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
+    auto program = StartProgram();
+
+    const auto window = WaitForWindow(true);
+    ASSERT_TRUE(window) << program->Errors();
     const std::vector<std::string> start_up = {"AR", "AF", "PR", "?", "?", "X", "T",
                                                "L1", "L3", "D",  "V", "V", "PR"};
     const std::vector<std::string> seen = Commands(simulator_->Process().Output());
     ASSERT_GE(seen.size(), start_up.size());
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + start_up.size()), start_up);
 
-    // Polling: identity, ADC and registers at every tick of the default 1000 ms timer.
-    ASSERT_TRUE(simulator_->WaitForOutput("AR  ADC read", 3));
-    std::this_thread::sleep_for(1s);  // let the status memo and panels draw for the picture
+    // Polling: a tick of the default 1000 ms timer reads the ADC and the registers again.
+    ASSERT_TRUE(simulator_->WaitForOutput("AR  ADC read", 2));
+    ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read", 3));
     Screenshot(*window, "main-window.png");
 
     Click(*window, kExitX, kExitY);
     ASSERT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
     EXPECT_EQ(program->Wait(30000ms), 0);
-
-    EXPECT_EQ(Words(Reg({"query", kKey, "/v", "Port"})),
+    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
               (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
 }
 
 // The error box comes before the window; the start-up stops there, so no port is known, and
 // closing saves the empty name as text.
 TEST_F(WindowOnWine, PortOfAnotherTypeShowsTheTypeErrorAndTheProgramRunsOn) {
-    Reg({"add", kKey, "/v", "Port", "/t", "REG_DWORD", "/d", "1", "/f"});
+    Reg({"add", kShortKey, "/v", "Port", "/t", "REG_DWORD", "/d", "1", "/f"});
     auto program = StartProgram();
 
     const auto box = WaitForWindow(false);
@@ -172,7 +202,7 @@ TEST_F(WindowOnWine, PortOfAnotherTypeShowsTheTypeErrorAndTheProgramRunsOn) {
     ASSERT_TRUE(window) << program->Errors();
     Click(*window, kExitX, kExitY);
     EXPECT_EQ(program->Wait(30000ms), 0);
-    EXPECT_EQ(Words(Reg({"query", kKey, "/v", "Port"})),
+    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
               (std::vector<std::string>{kKey, "Port", "REG_SZ"}));
     EXPECT_EQ(Commands(simulator_->Process().Output()), std::vector<std::string>{});
 }
