@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -34,8 +36,9 @@ const std::string kKey = "HKEY_CURRENT_USER\\Software\\_KV-Tools\\KelvoM";
 // connection group, and "Выход".
 constexpr int kSearchX = 16 + 104 + 57 / 2;
 constexpr int kSearchY = 16 + 24 + 21 / 2;
+constexpr int kHelpX = 85 + 121 / 2;
 constexpr int kExitX = 435 + 121 / 2;
-constexpr int kExitY = 390 + 25 / 2;
+constexpr int kButtonRowY = 390 + 25 / 2;
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
@@ -103,6 +106,11 @@ void PressReturn(const Window& window) {
     RunToEnd({KELVO_XDOTOOL, "key", "--window", window.id, "Return"});
 }
 
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The journal lines of the simulator that start with the command letters, in order.
 std::vector<std::string> Commands(const std::string& journal) {
     std::vector<std::string> commands;
@@ -154,7 +162,7 @@ TEST_F(WindowOnWine, FirstStartMakesTheKeyAndSearchFindsTheBoardOnCom1) {
     ASSERT_TRUE(simulator_->WaitForOutput("?  identity"));
     ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read"));
 
-    Click(*window, kExitX, kExitY);
+    Click(*window, kExitX, kButtonRowY);
     ASSERT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
     EXPECT_EQ(program->Wait(30000ms), 0);
     EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
@@ -180,11 +188,41 @@ TEST_F(WindowOnWine, SavedPortTalksToTheBoardPollsAndSaysGoodbyeOnExit) {
     ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read", 3));
     Screenshot(*window, "main-window.png");
 
-    Click(*window, kExitX, kExitY);
+    Click(*window, kExitX, kButtonRowY);
     ASSERT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
     EXPECT_EQ(program->Wait(30000ms), 0);
     EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
               (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
+}
+
+// "Помощь" hands help\index.htm, relative to the folder the program was started in, to the
+// shell. The prefix gets what a Windows machine has: .htm files opened by the browser, which
+// here is a script that writes down what it was given.
+TEST_F(WindowOnWine, HelpOpensTheHelpOfTheProgramsFolderThroughTheShell) {
+    const fs::path browser = home_.Root() / "browser";
+    const fs::path opened = home_.Root() / "opened";
+    {
+        std::ofstream script(browser);
+        script << "#!/bin/sh\necho \"$*\" >>" << opened << "\n";
+    }
+    fs::permissions(browser, fs::perms::owner_all);
+    Reg({"add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"});
+    Reg({"add", "HKCU\\Software\\Wine\\WineBrowser", "/v", "Browsers", "/d", browser, "/f"});
+    auto program = StartProgram();
+
+    const auto window = WaitForWindow(true);
+    ASSERT_TRUE(window) << program->Errors();
+    Click(*window, kHelpX, kButtonRowY);
+    const std::string expected =
+        "file://" + (fs::canonical(KELVO_WINDOWS_PACKAGE) / "help" / "index.htm").string() + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (ReadFile(opened) != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_EQ(ReadFile(opened), expected);
+
+    Click(*window, kExitX, kButtonRowY);
+    EXPECT_EQ(program->Wait(30000ms), 0);
 }
 
 // The error box comes before the window; the start-up stops there, so no port is known, and
@@ -200,7 +238,7 @@ TEST_F(WindowOnWine, PortOfAnotherTypeShowsTheTypeErrorAndTheProgramRunsOn) {
 
     const auto window = WaitForWindow(true);
     ASSERT_TRUE(window) << program->Errors();
-    Click(*window, kExitX, kExitY);
+    Click(*window, kExitX, kButtonRowY);
     EXPECT_EQ(program->Wait(30000ms), 0);
     EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
               (std::vector<std::string>{kKey, "Port", "REG_SZ"}));
