@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -176,6 +178,16 @@ TEST_F(PortSettingTest, WrittenPortReadsBack) {
         WritePortSetting(name);
         EXPECT_EQ(ReadPortSetting(), name);
     }
+}
+
+// Only the user's own settings count: a system-wide file must not stand in for a missing value.
+TEST_F(PortSettingTest, ASystemWideValueIsNotTheUsers) {
+    const std::filesystem::path system = home.Root() / "system";
+    std::filesystem::create_directories(system / "_KV-Tools");
+    std::ofstream(system / "_KV-Tools" / "KelvoM.conf") << "[General]\nPort=COM5\n";
+    qputenv("XDG_CONFIG_DIRS", system.string().c_str());
+    EXPECT_EQ(ReadPortSetting(), "");
+    qunsetenv("XDG_CONFIG_DIRS");
 }
 
 TEST_F(PortSettingTest, EmptyNameIsSavedAsAnEmptyText) {

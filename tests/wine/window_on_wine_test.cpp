@@ -225,15 +225,37 @@ TEST_F(WindowOnWine, HelpOpensTheHelpOfTheProgramsFolderThroughTheShell) {
     EXPECT_EQ(program->Wait(30000ms), 0);
 }
 
+// Text that Windows expands on request is text too; leaving saves it as plain text.
+TEST_F(WindowOnWine, PortSavedAsExpandableTextIsTakenAsText) {
+    Reg({"add", kShortKey, "/v", "Port", "/t", "REG_EXPAND_SZ", "/d", "COM1", "/f"});
+    auto program = StartProgram();
+
+    const auto window = WaitForWindow(true);
+    ASSERT_TRUE(window) << program->Errors();
+    EXPECT_TRUE(simulator_->WaitForOutput("?  identity"));
+    Click(*window, kExitX, kButtonRowY);
+    EXPECT_EQ(program->Wait(30000ms), 0);
+    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
+              (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
+}
+
+// A saved port of another type, with data as reg.exe takes it ("COM1" in bytes for binary).
+struct StoredValue {
+    std::string type;
+    std::string data;
+};
+
+class PortOfAnotherType : public WindowOnWine, public ::testing::WithParamInterface<StoredValue> {};
+
 // The error box comes before the window; the start-up stops there, so no port is known, and
 // closing saves the empty name as text.
-TEST_F(WindowOnWine, PortOfAnotherTypeShowsTheTypeErrorAndTheProgramRunsOn) {
-    Reg({"add", kShortKey, "/v", "Port", "/t", "REG_DWORD", "/d", "1", "/f"});
+TEST_P(PortOfAnotherType, ShowsTheTypeErrorAndTheProgramRunsOn) {
+    Reg({"add", kShortKey, "/v", "Port", "/t", GetParam().type, "/d", GetParam().data, "/f"});
     auto program = StartProgram();
 
     const auto box = WaitForWindow(false);
     ASSERT_TRUE(box) << program->Errors();
-    Screenshot(*box, "invalid-data-type.png");
+    Screenshot(*box, "invalid-data-type-" + GetParam().type + ".png");
     PressReturn(*box);
 
     const auto window = WaitForWindow(true);
@@ -244,6 +266,12 @@ TEST_F(WindowOnWine, PortOfAnotherTypeShowsTheTypeErrorAndTheProgramRunsOn) {
               (std::vector<std::string>{kKey, "Port", "REG_SZ"}));
     EXPECT_EQ(Commands(simulator_->Process().Output()), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, PortOfAnotherType,
+                         ::testing::Values(StoredValue{"REG_DWORD", "1"},
+                                           StoredValue{"REG_BINARY", "434f4d31"},
+                                           StoredValue{"REG_MULTI_SZ", "COM1"}),
+                         [](const auto& info) { return info.param.type; });
 
 }  // namespace
 }  // namespace kelvo::testing

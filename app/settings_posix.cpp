@@ -5,27 +5,30 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
+#include <memory>
 
 namespace kelvo {
 namespace {
 
 const QString kPortValue = QStringLiteral("Port");
 
-QSettings OpenSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("_KV-Tools"),
-                     QStringLiteral("KelvoM"));
+// The current user's own file only: no system-wide file (/etc/xdg) stands in for a missing
+// value.
+std::unique_ptr<QSettings> OpenSettings() {
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                    QStringLiteral("_KV-Tools"), QStringLiteral("KelvoM"));
+    settings->setFallbacksEnabled(false);
+    return settings;
 }
 
-// Reading settings on Windows opens the registry key with create-or-open, so the key exists
-// after the first start; a settings file is made the same way. Failing here only means that
-// nothing can be read.
-void CreateIfMissing([[maybe_unused]] const QSettings& settings) {
-#ifndef Q_OS_WIN
+// The settings exist after the first start, before anything was saved. Failing here only
+// means that nothing can be read.
+void CreateIfMissing(const QSettings& settings) {
     const QFileInfo file(settings.fileName());
     if (file.exists()) return;
     QDir().mkpath(file.absolutePath());
     QFile(file.absoluteFilePath()).open(QIODevice::WriteOnly);
-#endif
 }
 
 QString ValueMessage(const char* what) {
@@ -35,9 +38,9 @@ QString ValueMessage(const char* what) {
 }  // namespace
 
 QString ReadPortSetting() {
-    QSettings settings = OpenSettings();
-    CreateIfMissing(settings);
-    const QVariant value = settings.value(kPortValue);
+    const auto settings = OpenSettings();
+    CreateIfMissing(*settings);
+    const QVariant value = settings->value(kPortValue);
     if (!value.isValid()) return {};
     if (value.typeId() != QMetaType::QString) {
         throw SettingsError(ValueMessage("Invalid data type").toStdString());
@@ -49,13 +52,13 @@ QString ReadPortSetting() {
 }
 
 void WritePortSetting(const QString& port_name) {
-    QSettings settings = OpenSettings();
-    settings.setValue(kPortValue, port_name);
-    settings.sync();
+    const auto settings = OpenSettings();
+    settings->setValue(kPortValue, port_name);
+    settings->sync();
     // A format error met while re-reading the file does not stop the write; only a write that
     // did not reach the store counts. Such an error sticks in status() and would hide a failed
     // write, hence the question whether the store can be written at all.
-    if (!settings.isWritable() || settings.status() == QSettings::AccessError) {
+    if (!settings->isWritable() || settings->status() == QSettings::AccessError) {
         throw SettingsError(ValueMessage("Failed to set data").toStdString());
     }
 }
