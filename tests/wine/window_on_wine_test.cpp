@@ -141,9 +141,27 @@ class WindowOnWine : public ::testing::Test {
         return program;
     }
 
+    // Saves a port as reg.exe takes it, in place of an earlier run.
+    static void StorePort(const std::string& type, const std::string& data) {
+        Reg({"add", kShortKey, "/v", "Port", "/t", type, "/d", data, "/f"});
+    }
+
+    // The saved port as reg.exe prints it: the key, "Port", its type and its text.
+    static std::vector<std::string> StoredPort() {
+        return Words(Reg({"query", kShortKey, "/v", "Port"}));
+    }
+
+    // Clicks "Выход"; the program's exit code, if it ended.
+    static std::optional<int> Leave(ChildProcess& program, const Window& window) {
+        Click(window, kExitX, kButtonRowY);
+        return program.Wait(30000ms);
+    }
+
     ConfigHome home_;
     std::unique_ptr<SimulatorProcess> simulator_;
 };
+
+const std::vector<std::string> kCom1Stored = {kKey, "Port", "REG_SZ", "COM1"};
 
 // A user's first start: no key yet, so no port and no talk with the board. The key is made at
 // once; "Поиск" finds the board on COM1, and leaving saves that.
@@ -162,17 +180,15 @@ TEST_F(WindowOnWine, FirstStartMakesTheKeyAndSearchFindsTheBoardOnCom1) {
     ASSERT_TRUE(simulator_->WaitForOutput("?  identity"));
     ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read"));
 
-    Click(*window, kExitX, kButtonRowY);
-    ASSERT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
-    EXPECT_EQ(program->Wait(30000ms), 0);
-    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
-              (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
+    EXPECT_EQ(Leave(*program, *window), 0);
+    EXPECT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
+    EXPECT_EQ(StoredPort(), kCom1Stored);
 }
 
 // The port saved by an earlier run: the start-up talks to the board before the window shows,
 // the timer polls it, and "Выход" says goodbye to it.
 TEST_F(WindowOnWine, SavedPortTalksToTheBoardPollsAndSaysGoodbyeOnExit) {
-    Reg({"add", kShortKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
+    StorePort("REG_SZ", "COM1");
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
@@ -188,11 +204,9 @@ TEST_F(WindowOnWine, SavedPortTalksToTheBoardPollsAndSaysGoodbyeOnExit) {
     ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read", 3));
     Screenshot(*window, "main-window.png");
 
-    Click(*window, kExitX, kButtonRowY);
-    ASSERT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
-    EXPECT_EQ(program->Wait(30000ms), 0);
-    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
-              (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
+    EXPECT_EQ(Leave(*program, *window), 0);
+    EXPECT_TRUE(simulator_->WaitForOutput("Q  the PC said goodbye"));
+    EXPECT_EQ(StoredPort(), kCom1Stored);
 }
 
 // "Помощь" hands help\index.htm, relative to the folder the program was started in, to the
@@ -221,22 +235,19 @@ TEST_F(WindowOnWine, HelpOpensTheHelpOfTheProgramsFolderThroughTheShell) {
     }
     EXPECT_EQ(ReadFile(opened), expected);
 
-    Click(*window, kExitX, kButtonRowY);
-    EXPECT_EQ(program->Wait(30000ms), 0);
+    EXPECT_EQ(Leave(*program, *window), 0);
 }
 
 // Text that Windows expands on request is text too; leaving saves it as plain text.
 TEST_F(WindowOnWine, PortSavedAsExpandableTextIsTakenAsText) {
-    Reg({"add", kShortKey, "/v", "Port", "/t", "REG_EXPAND_SZ", "/d", "COM1", "/f"});
+    StorePort("REG_EXPAND_SZ", "COM1");
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
     ASSERT_TRUE(window) << program->Errors();
     EXPECT_TRUE(simulator_->WaitForOutput("?  identity"));
-    Click(*window, kExitX, kButtonRowY);
-    EXPECT_EQ(program->Wait(30000ms), 0);
-    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
-              (std::vector<std::string>{kKey, "Port", "REG_SZ", "COM1"}));
+    EXPECT_EQ(Leave(*program, *window), 0);
+    EXPECT_EQ(StoredPort(), kCom1Stored);
 }
 
 // A saved port of another type, with data as reg.exe takes it ("COM1" in bytes for binary).
@@ -250,7 +261,7 @@ class PortOfAnotherType : public WindowOnWine, public ::testing::WithParamInterf
 // The error box comes before the window; the start-up stops there, so no port is known, and
 // closing saves the empty name as text.
 TEST_P(PortOfAnotherType, ShowsTheTypeErrorAndTheProgramRunsOn) {
-    Reg({"add", kShortKey, "/v", "Port", "/t", GetParam().type, "/d", GetParam().data, "/f"});
+    StorePort(GetParam().type, GetParam().data);
     auto program = StartProgram();
 
     const auto box = WaitForWindow(false);
@@ -260,10 +271,8 @@ TEST_P(PortOfAnotherType, ShowsTheTypeErrorAndTheProgramRunsOn) {
 
     const auto window = WaitForWindow(true);
     ASSERT_TRUE(window) << program->Errors();
-    Click(*window, kExitX, kButtonRowY);
-    EXPECT_EQ(program->Wait(30000ms), 0);
-    EXPECT_EQ(Words(Reg({"query", kShortKey, "/v", "Port"})),
-              (std::vector<std::string>{kKey, "Port", "REG_SZ"}));
+    EXPECT_EQ(Leave(*program, *window), 0);
+    EXPECT_EQ(StoredPort(), (std::vector<std::string>{kKey, "Port", "REG_SZ"}));
     EXPECT_EQ(Commands(simulator_->Process().Output()), std::vector<std::string>{});
 }
 
