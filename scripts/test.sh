@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test; then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and
+# last the Windows ZIP (with a Qt for Windows built once per machine) run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,4 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/test-sanitized.sh
 scripts/test-fuzz.sh
+scripts/test-windows-program.sh
