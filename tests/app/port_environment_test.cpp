@@ -16,11 +16,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "com_port.h"
 #include "main_window.h"
@@ -39,9 +42,28 @@ const QString kNoBoardAtUpdate = QStringLiteral("\nПлата не подклю�
 const QString kNoBoardAtTick = QStringLiteral("Плата не подключена\n");
 constexpr uid_t kNobody = 65534;
 
-std::size_t OpenDescriptors() {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+// The open descriptors, each as its number and what it leads to; the listing's own is left
+// out.
+std::set<std::string> OpenDescriptors() {
+    const fs::path listing = fs::canonical("/proc/self/fd");
+    std::set<std::string> open;
+    for (const auto& entry : fs::directory_iterator(listing)) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (error || target == listing) continue;
+        open.insert(entry.path().filename().string() + " -> " + target.string());
+    }
+    return open;
+}
+
+// What is open now that was not open before: a leak, unlike a descriptor some library closed
+// meanwhile.
+std::vector<std::string> OpenedSince(const std::set<std::string>& before) {
+    std::vector<std::string> opened;
+    const std::set<std::string> now = OpenDescriptors();
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                        std::back_inserter(opened));
+    return opened;
 }
 
 QStringList Listed(const TfrmMain& window) {
@@ -170,7 +192,7 @@ TEST_P(PortLinkTest, LeadsToAPortThatDoesNotOpen) {
     AnsweringBoard board;
     home.LinkPort(5, board.DevicePath());
     testing::WriteSettings(home, "[General]\nPort=COM3\n");
-    const std::size_t descriptors = OpenDescriptors();
+    const std::set<std::string> descriptors = OpenDescriptors();
 
     window = std::make_unique<TfrmMain>();
     EXPECT_EQ(Listed(*window), QStringList{"COM5"});
@@ -188,7 +210,7 @@ TEST_P(PortLinkTest, LeadsToAPortThatDoesNotOpen) {
     window.reset();
 
     EXPECT_EQ(testing::ReadSettings(home), "[General]\nPort=COM5\n");
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(OpenedSince(descriptors), std::vector<std::string>{});
     EXPECT_TRUE(boxes.Boxes().empty());
     if (fifo_reader >= 0) {
         char byte = 0;
