@@ -79,12 +79,8 @@ std::optional<std::string> ReadSettings(const ConfigHome& home) {
 
 AnsweringBoard::AnsweringBoard(const std::string& identity, const std::string& crystal)
     : identity_(identity), crystal_(crystal) {
-    Bytes identity_reply = ToBytes(identity);
-    identity_reply.push_back(0);
-    Bytes crystal_reply = ToBytes(crystal);
-    crystal_reply.push_back(0);
-    peer_.AnswerAlways(ToBytes("?"), identity_reply);
-    peer_.AnswerAlways(ToBytes("X"), crystal_reply);
+    peer_.AnswerAlways(ToBytes("?"), TerminatedText(identity));
+    peer_.AnswerAlways(ToBytes("X"), TerminatedText(crystal));
 }
 
 }  // namespace kelvo::testing

@@ -15,20 +15,15 @@
 namespace kelvo {
 namespace {
 
+using std::chrono::milliseconds;
 using testing::Bytes;
 using testing::ScriptedPeer;
 using testing::SerialJournal;
+using testing::TerminatedText;
 using testing::ToBytes;
-using std::chrono::milliseconds;
-
-Bytes Text(const std::string& text) {
-    Bytes bytes = ToBytes(text);
-    bytes.push_back(0);
-    return bytes;
-}
 
 class BoardReplyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(OpenComPort(port, peer.DevicePath())); }
     void TearDown() override { CloseComPort(port); }
     const SerialJournal::Opening Opening() const { return journal.Openings().back(); }
@@ -44,7 +39,9 @@ struct PresenceCase {
     bool present;
 };
 
-void PrintTo(const PresenceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PresenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PresenceTest : public BoardReplyTest, public ::testing::WithParamInterface<PresenceCase> {};
 
@@ -56,31 +53,31 @@ TEST_P(PresenceTest, WantsTheCapitalsKV) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, PresenceTest,
-    ::testing::Values(PresenceCase{"kelvo_board", Text("KV-M v2.1"), true},
-                      PresenceCase{"just_kv", Text("KV"), true},
-                      PresenceCase{"lower_case", Text("kv-m"), false},
-                      PresenceCase{"mixed_case", Text("Kv-m"), false},
-                      PresenceCase{"first_letter_only", Text("K"), false},
-                      PresenceCase{"empty_text", Text(""), false},
+    ::testing::Values(PresenceCase{"kelvo_board", TerminatedText("KV-M v2.1"), true},
+                      PresenceCase{"just_kv", TerminatedText("KV"), true},
+                      PresenceCase{"lower_case", TerminatedText("kv-m"), false},
+                      PresenceCase{"mixed_case", TerminatedText("Kv-m"), false},
+                      PresenceCase{"first_letter_only", TerminatedText("K"), false},
+                      PresenceCase{"empty_text", TerminatedText(""), false},
                       PresenceCase{"silent", {}, false},
-                      PresenceCase{"other_board", Text("ARDUINO"), false}),
+                      PresenceCase{"other_board", TerminatedText("ARDUINO"), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardReplyTest, IdentityOf45CharactersKeeps39AndTakesAll46Bytes) {
     const std::string identity = "KV" + std::string(43, 'i');
-    peer.Expect(ToBytes("?"), Text(identity));
+    peer.Expect(ToBytes("?"), TerminatedText(identity));
     EXPECT_EQ(BoardGetId(port), identity.substr(0, 39));
     EXPECT_EQ(Opening().reads, 46);
 }
 
 TEST_F(BoardReplyTest, CrystalTextOf20CharactersKeeps15) {
-    peer.Expect(ToBytes("X"), Text("14.7456 MHz quartz!!"));
+    peer.Expect(ToBytes("X"), TerminatedText("14.7456 MHz quartz!!"));
     EXPECT_EQ(BoardGetXtal(port), "14.7456 MHz qua");
 }
 
 TEST_F(BoardReplyTest, TextsAreWindows1251) {
-    peer.Expect(ToBytes("?"), Text("KV \xCF\xEB\xE0\xF2\xE0"));
-    peer.Expect(ToBytes("X"), Text("16 \xCC\xC3\xF6"));
+    peer.Expect(ToBytes("?"), TerminatedText("KV \xCF\xEB\xE0\xF2\xE0"));
+    peer.Expect(ToBytes("X"), TerminatedText("16 \xCC\xC3\xF6"));
     EXPECT_EQ(BoardGetId(port), "KV Плата");
     EXPECT_EQ(BoardGetXtal(port), "16 МГц");
 }

@@ -21,13 +21,8 @@ using testing::FakeDeviceTree;
 using testing::Finished;
 using testing::Json;
 using testing::ScriptedPeer;
+using testing::TerminatedText;
 using testing::ToBytes;
-
-testing::Bytes Text(const std::string& text) {
-    testing::Bytes bytes = ToBytes(text);
-    bytes.push_back(0);
-    return bytes;
-}
 
 std::string LineOf(const std::string& listing, const std::string& start) {
     const auto at = listing.find(start);
@@ -37,7 +32,7 @@ std::string LineOf(const std::string& listing, const std::string& start) {
 
 class CliLinkTest : public ::testing::Test {
   protected:
-    CliLinkTest() { adapter.AnswerAlways(ToBytes("?"), Text("KV-adapter board")); }
+    CliLinkTest() { adapter.AnswerAlways(ToBytes("?"), TerminatedText("KV-adapter board")); }
 
     fs::path Com2() const { return home.PortsFolder() / "COM2"; }
 

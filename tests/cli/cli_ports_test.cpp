@@ -24,13 +24,8 @@ using testing::Finished;
 using testing::Json;
 using testing::ScriptedPeer;
 using testing::SimulatorProcess;
+using testing::TerminatedText;
 using testing::ToBytes;
-
-testing::Bytes Text(const std::string& text) {
-    testing::Bytes bytes = ToBytes(text);
-    bytes.push_back(0);
-    return bytes;
-}
 
 // The line of the text listing that belongs to a port.
 std::string LineOf(const std::string& listing, const std::string& port) {
@@ -59,7 +54,7 @@ TEST_F(CliPortsTest, ListExplainsEveryPort) {
     std::ofstream(home.Root() / "file") << "not a port";
     home.LinkPort(5, home.Root() / "file");
     ScriptedPeer other;
-    other.AnswerAlways(ToBytes("?"), Text("ARDUINO"));
+    other.AnswerAlways(ToBytes("?"), TerminatedText("ARDUINO"));
     home.LinkPort(6, other.DevicePath());
 
     const Finished text = Cli({"list"});
@@ -171,7 +166,7 @@ TEST_F(CliPortsTest, SilentBoardGetsNothingButTheIdentityRequest) {
 
 TEST_F(CliPortsTest, AnotherKindOfBoardExitsWith1) {
     ScriptedPeer other;
-    other.AnswerAlways(ToBytes("?"), Text("ARDUINO"));
+    other.AnswerAlways(ToBytes("?"), TerminatedText("ARDUINO"));
     home.LinkPort(1, other.DevicePath());
     const Finished finished = Cli({"--port", "COM1", "adc"});
     EXPECT_EQ(finished.exit_code, 1);
@@ -182,7 +177,7 @@ TEST_F(CliPortsTest, AnotherKindOfBoardExitsWith1) {
 
 TEST_F(CliPortsTest, BoardThatStopsAnsweringExitsWith1) {
     ScriptedPeer board;
-    board.Expect(ToBytes("?"), Text("KV-test"));
+    board.Expect(ToBytes("?"), TerminatedText("KV-test"));
     board.Expect(ToBytes("AR"));  // silence
     home.LinkPort(1, board.DevicePath());
     const Finished finished = Cli({"--port", "COM1", "adc"});

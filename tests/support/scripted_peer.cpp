@@ -23,7 +23,15 @@ bool StartsWith(const Bytes& data, const Bytes& prefix) {
 
 }  // namespace
 
-Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes TerminatedText(std::string_view text) {
+    Bytes bytes = ToBytes(text);
+    bytes.push_back(0);
+    return bytes;
+}
 
 ScriptedPeer::ScriptedPeer() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -15,11 +15,13 @@ using Bytes = std::vector<std::uint8_t>;
 using std::chrono::milliseconds;
 
 Bytes ToBytes(std::string_view text);
+// The text's bytes and the NUL that ends a text reply of the board.
+Bytes TerminatedText(std::string_view text);
 
 // The far end of a real pty, playing a board from a script: it expects requests, answers them
 // (at once, late, slowly or not at all), and records every byte that arrived with its time.
 class ScriptedPeer {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     struct Arrival {
@@ -71,7 +73,7 @@ public:
     // Expectations of the script not yet met.
     std::size_t ExpectationsLeft() const;
 
-private:
+  private:
     struct Rule {
         Bytes request;
         std::vector<Chunk> chunks;
