@@ -34,15 +34,20 @@ StepReport Passed(std::string name, std::string measured) {
 }
 
 // Runs one check in its own opening; a port that no longer opens fails the step. When the
-// check failed and the port no longer opens afterwards, the board went away meanwhile, which
-// says more than the reply that went missing.
+// check failed because the device hung up under it, or the port no longer opens afterwards,
+// the board went away meanwhile, which says more than the reply that went missing.
 template <typename Check>
 StepReport InOpening(const std::string& port_name, const std::string& step, Check check,
                      const char* unopened = kGone) {
     ComPort port;
-    StepReport report = OpenComPort(port, port_name) ? check(port) : Failed(step, unopened);
+    const bool opened = OpenComPort(port, port_name);
+    StepReport report = opened ? check(port) : Failed(step, unopened);
+    const bool hung_up = opened && !report.passed && ComPortGone(port);
     CloseComPort(port);
-    if (!report.passed && report.reason != unopened) {
+    if (hung_up) {
+        report.reason = "the board went away during this step (" + report.reason +
+                        "): its port hung up, cable or USB adapter pulled?";
+    } else if (opened && !report.passed) {
         ComPort again;
         if (!OpenComPort(again, port_name)) {
             report.reason = "the board went away during this step (" + report.reason +
@@ -84,8 +89,7 @@ std::vector<std::uint8_t> Drain(ComPort& port, std::size_t max) {
 std::string NoAnswerReason(ComPort& port, Clock::time_point sent) {
     const auto deadline = sent + milliseconds(1000);
     bool timed_out = false;
-    while (Clock::now() < deadline) {
-        const auto asked = Clock::now();
+    while (Clock::now() < deadline && !ComPortGone(port)) {
         ReadByte(port, timed_out);
         if (!timed_out) {
             const long long late = MillisecondsSince(sent);
@@ -94,7 +98,6 @@ std::string NoAnswerReason(ComPort& port, Clock::time_point sent) {
                    std::to_string(late) + " ms, and the PC waits " +
                    std::to_string(kReadTimeoutMs) + " ms for each byte";
         }
-        if (MillisecondsSince(asked) < kReadTimeoutMs / 2) break;  // the device hung up
     }
     return "no answer within 1 s: check the cable, the board's power and that it runs its "
            "firmware (and that the port is the board's)";

@@ -24,6 +24,8 @@ class FuzzedSerialPlatform : public SerialPlatform {
     bool Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
                std::chrono::milliseconds limit) override;
     bool ReadOne(NativeHandle handle, std::uint8_t& byte, std::chrono::milliseconds limit) override;
+    // A fuzzed device never hangs up: its silences are time-outs.
+    bool Gone(NativeHandle) override { return false; }
 
     // What the board was sent and what each read got (nothing: silence) since the last Forget.
     const std::vector<std::uint8_t>& Written() const { return written_; }

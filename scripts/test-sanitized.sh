@@ -33,7 +33,7 @@ cmake --build "$build" -j"$(nproc)" || { show_reports; exit 1; }
 built=$SECONDS
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+scripts/run-suite.sh "$build" || status=$?
 show_reports || status=1
 echo "Sanitized stage: build $((built - start)) s, tests $((SECONDS - built)) s."
 exit $status

@@ -20,4 +20,4 @@ cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
     -DKELVO_WINDOWS_PACKAGE="$package"
 cmake --build "$linux" -j"$(nproc)" --target wine_window_tests kelvo-sim
 KELVO_WINE_SCREENSHOTS=$PWD/build-windows/screenshots \
-    ctest --test-dir "$linux" --output-on-failure -R '^WineWindowTests$'
+    scripts/run-suite.sh "$linux" -R '^WineWindowTests$'

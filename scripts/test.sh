@@ -13,7 +13,7 @@ cmake --build build-win -j"$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
     -DKELVO_WINDOWS_BIN="$PWD/build-win/bin"
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/run-suite.sh build
 scripts/test-sanitized.sh
 scripts/test-fuzz.sh
 scripts/test-windows-program.sh

@@ -40,6 +40,8 @@ std::uint8_t ReadByte(ComPort& port, bool& timed_out) {
     return timed_out ? 0 : byte;
 }
 
+bool ComPortGone(const ComPort& port) { return CurrentSerialPlatform().Gone(port.handle); }
+
 bool ReadBytes(ComPort& port, std::uint8_t* destination, int count) {
     bool timed_out = false;
     for (int i = 0; i < count; ++i) {

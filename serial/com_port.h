@@ -33,6 +33,11 @@ bool WriteBlock(ComPort& port, const std::uint8_t* data, int count);
 // device or a failed port).
 std::uint8_t ReadByte(ComPort& port, bool& timed_out);
 
+// True when the device behind the open port hung up or went away (cable or USB adapter
+// pulled): nothing more will arrive on this opening. False while it is there, and on a port
+// that did not open.
+bool ComPortGone(const ComPort& port);
+
 // Reads count bytes. A time-out on element 0 does not stop it (0 is stored and reading goes
 // on); the first time-out on a later element stores 0 there and stops, leaving the rest as they
 // were. True when the last read made did not time out; a count of 0 or less reads nothing.

@@ -45,6 +45,11 @@ public:
     // read time-outs, set at opening to the same 101 ms, take the place of the limit.)
     virtual bool ReadOne(NativeHandle handle, std::uint8_t& byte,
                          std::chrono::milliseconds limit) = 0;
+
+    // Whether the device hung up or went away (cable or USB adapter pulled), so that nothing
+    // more can arrive on this handle: what tells such a device from a silent one after a
+    // failed read. False on a device that is still there and on kInvalidHandle.
+    virtual bool Gone(NativeHandle handle) = 0;
 };
 
 // The platform that Com_port uses: the system's own unless a test installed another.

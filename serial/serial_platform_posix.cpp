@@ -112,6 +112,15 @@ public:
             if (!WaitReady(Descriptor(handle), POLLIN, deadline)) return false;
         }
     }
+
+    bool Gone(NativeHandle handle) override {
+        if (handle == kInvalidHandle) return false;
+        pollfd watch{Descriptor(handle), POLLIN, 0};
+        while (poll(&watch, 1, 0) < 0) {
+            if (errno != EINTR) return true;
+        }
+        return (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
 };
 
 }  // namespace

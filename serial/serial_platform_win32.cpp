@@ -81,6 +81,14 @@ class Win32SerialPlatform final : public SerialPlatform {
         ReadFile(Handle(handle), &byte, 1, &got, nullptr);
         return got == 1;
     }
+
+    // A removed device fails every call on its handle; a silent one still reports its state.
+    bool Gone(NativeHandle handle) override {
+        if (handle == kInvalidHandle) return false;
+        DWORD errors = 0;
+        COMSTAT state{};
+        return ClearCommError(Handle(handle), &errors, &state) == 0;
+    }
 };
 
 }  // namespace

@@ -14,7 +14,6 @@
 namespace kelvo {
 namespace {
 
-using std::chrono::milliseconds;
 
 TEST(ErrorDisplay, ShowsTheMessageInAnErrorBoxTitledWithTheProgram) {
     testing::MessageBoxWatcher watcher;
@@ -42,10 +41,11 @@ TEST(ErrorDisplay, AHandlerThatEndsShowsNothing) {
     EXPECT_TRUE(watcher.Boxes().empty());
 }
 
-// A tick that fails every 10 ms while the user takes 300 ms to close each box.
+// A tick that fails every 10 ms while the user closes each box only after five more ticks.
 TEST(ErrorDisplay, TicksGoOnWhileABoxIsOpenButNeverOpenASecondOne) {
-    testing::MessageBoxWatcher watcher(milliseconds(300));
+    testing::MessageBoxWatcher watcher;
     int ticks = 0;
+    watcher.CloseWhen([&] { return ticks >= 6 * std::ssize(watcher.Boxes()); });
     QTimer ticker;
     ticker.setInterval(10);
     // Posted, as the main window runs its ticks: Qt does not fire a timer again while its own
@@ -60,7 +60,7 @@ TEST(ErrorDisplay, TicksGoOnWhileABoxIsOpenButNeverOpenASecondOne) {
         },
         Qt::QueuedConnection);
     ticker.start();
-    EXPECT_TRUE(testing::WaitFor([&] { return watcher.Boxes().size() >= 2; }));
+    EXPECT_TRUE(testing::WaitFor([&] { return watcher.Boxes().size() >= 2; }, std::chrono::seconds(30)));
     ticker.stop();
     EXPECT_TRUE(testing::WaitFor([] { return !ErrorBoxOpen(); }));
     EXPECT_EQ(watcher.MostOpenAtOnce(), 1);

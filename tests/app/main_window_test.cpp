@@ -591,38 +591,40 @@ INSTANTIATE_TEST_SUITE_P(
                                QColor(255, 0, 0), true, false}),
     RowName<DrawnRow>);
 
-// Every tick fails while the reference field cannot be converted; the user takes half a
-// second to close each box, and the ticks go on meanwhile.
+// Every tick fails while the reference field cannot be converted; the user leaves each box
+// open until three more ticks have asked for the board, and the ticks go on meanwhile.
 TEST_F(BoardOnCom3Test, FailingTicksNeverOpenASecondErrorBox) {
     window->cmbVREF->setCurrentIndex(0);  // "AREF": the typed reference is converted each time
     {
         const QSignalBlocker quiet(window->EditVREF);
         window->EditVREF->setText("x");
     }
-    boxes.KeepOpen(std::chrono::milliseconds(500));
+    const auto presences = [&] {
+        const std::vector<std::string> lines = OnTheLine(Openings());
+        return std::count(lines.begin(), lines.end(), "COM3: ?");
+    };
+    boxes.CloseWhen([&] { return presences() >= 3 * std::ssize(boxes.Boxes()); });
     journal.Clear();
     window->EditPeriod->setText("100");
 
     ASSERT_TRUE(testing::WaitFor([&] { return boxes.Boxes().size() >= 2; },
-                                 std::chrono::milliseconds(5000)));
+                                 std::chrono::milliseconds(30000)));
     window->Timer->stop();
     ASSERT_TRUE(testing::WaitFor([] { return !ErrorBoxOpen(); }));
     EXPECT_EQ(boxes.MostOpenAtOnce(), 1);
     for (const QString& text : boxes.Texts()) {
         EXPECT_EQ(text, "'x' is not a valid floating point value.");
     }
-    const std::vector<std::string> lines = OnTheLine(Openings());
-    EXPECT_GT(std::count(lines.begin(), lines.end(), "COM3: ?"), 4)
-        << "the ticks stopped while a box was open";
+    EXPECT_GT(presences(), 4) << "the ticks stopped while a box was open";
 }
 
 TEST_F(MainWindowTest, TheTimerTicksOnItsOwnAndKeepsTickingWhileAnErrorBoxIsOpen) {
     Start();
     window->EditPeriod->setText("100");
     ASSERT_EQ(window->Timer->interval(), 100);
-    // The user leaves the box of a bad period open for a while; ticks meanwhile find no board.
-    boxes.KeepOpen(std::chrono::milliseconds(600));
+    // The user leaves the box of a bad period open until a tick meanwhile found no board.
     bool red_while_open = false;
+    boxes.CloseWhen([&] { return red_while_open; });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         red_while_open =

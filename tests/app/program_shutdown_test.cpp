@@ -85,7 +85,7 @@ TEST_P(ShutdownSignalTest, TellsTheBoardSavesThePortAndExitsWith0) {
     }
     demo.Signal(row.signal);
 
-    EXPECT_EQ(demo.Wait(milliseconds(10000)), 0) << demo.Errors();
+    EXPECT_EQ(demo.Wait(), 0) << demo.Errors();
     ASSERT_TRUE(sim.WaitForOutput(kQuit));
     EXPECT_EQ(ReadFile(SettingsFile(home)), "[General]\nPort=COM1\n");
     const std::string journal = sim.Process().Output();
@@ -141,13 +141,13 @@ TEST_F(ShutdownSignalTest, AsAnotherUserASavedPortWithoutPermissionGetsNothing) 
 
     ChildProcess demo(
         {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", KELVO_DEMO_PATH});
-    const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(30000);
     while (!Catches(demo.Pid(), SIGTERM) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(milliseconds(1));
     }
     demo.Signal(SIGTERM);
 
-    EXPECT_EQ(demo.Wait(milliseconds(10000)), 0) << demo.Errors();
+    EXPECT_EQ(demo.Wait(), 0) << demo.Errors();
     EXPECT_EQ(ReadFile(SettingsFile(home)), "[General]\nPort=COM1\n");
     struct stat saved {};
     ASSERT_EQ(stat(SettingsFile(home).c_str(), &saved), 0);

@@ -12,7 +12,9 @@ namespace kelvo::testing {
 
 using Clock = std::chrono::steady_clock;
 
-MessageBoxWatcher::MessageBoxWatcher(std::chrono::milliseconds keep_open) : keep_open_(keep_open) {
+constexpr auto kLongestOpen = std::chrono::seconds(20);
+
+MessageBoxWatcher::MessageBoxWatcher() : close_when_([] { return true; }) {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
     timer_.start();
@@ -36,7 +38,7 @@ void MessageBoxWatcher::Look() {
             boxes_.push_back({box->windowTitle(), box->text(), box->icon(),
                               static_cast<int>(box->buttons().size())});
             seen_.emplace_back(box, Clock::now());
-        } else if (Clock::now() - known->second >= keep_open_) {
+        } else if (close_when_() || Clock::now() - known->second >= kLongestOpen) {
             seen_.erase(known);
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
                 ok->click();

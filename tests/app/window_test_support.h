@@ -19,13 +19,15 @@
 namespace kelvo::testing {
 
 // Watches for the program's message boxes while a test runs, also inside the event loop of a
-// box, notes each one and closes it after a while.
+// box, notes each one and closes it: at once, or once a condition holds.
 class MessageBoxWatcher : public QObject {
   public:
-    explicit MessageBoxWatcher(std::chrono::milliseconds keep_open = std::chrono::milliseconds(0));
+    MessageBoxWatcher();
 
-    // How long the user takes to close each box from now on.
-    void KeepOpen(std::chrono::milliseconds keep_open) { keep_open_ = keep_open; }
+    // From now on the user closes each box only once the condition holds (what the test wants
+    // to see happen while it is open), however long the machine takes; after 20 s it is
+    // closed anyway, so that a test that waits for what never comes fails instead of hanging.
+    void CloseWhen(std::function<bool()> condition) { close_when_ = std::move(condition); }
 
     struct Box {
         QString title;
@@ -41,7 +43,7 @@ class MessageBoxWatcher : public QObject {
   private:
     void Look();
 
-    std::chrono::milliseconds keep_open_;
+    std::function<bool()> close_when_;
     QTimer timer_;
     std::vector<Box> boxes_;
     std::vector<std::pair<QMessageBox*, std::chrono::steady_clock::time_point>> seen_;
@@ -58,7 +60,7 @@ class ProgramHome : public ConfigHome {
 // Runs the event loop until the condition holds or the limit runs out; the result is the
 // condition's.
 bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+             std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
 
 // The settings file of the program under the test's config home.
 std::filesystem::path SettingsFile(const ConfigHome& home);

@@ -143,9 +143,11 @@ TEST_P(CliLogStopTest, LeavesEveryRowWhole) {
     SimulatorProcess sim(KELVO_SIM_PATH, 3);
     testing::ChildProcess log({KELVO_CLI_PATH, "--port", "COM3", "log", "--period", "100",
                                "--registers", "--output", LogFile().string()});
-    // Three rows and the header: the log runs.
-    for (int tries = 0; tries < 100 && CsvLines(FileText(LogFile()), ',').size() < 4; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Three rows and the header: the log runs. However slow the machine, the rows come.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (CsvLines(FileText(LogFile()), ',').size() < 4 &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     log.Signal(GetParam().signal);
     EXPECT_EQ(log.Wait(), 0) << log.Errors();

@@ -29,13 +29,13 @@ class ChildProcess {
     // Waits until stdout holds the text the given number of times; false when the wait ran
     // out or the program ended first.
     bool WaitForOutput(std::string_view text, int times = 1,
-                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) const;
 
     void Signal(int signal) const;
 
     // Waits for the program to end: its exit status, 128 + n when signal n ended it, nothing
     // when the wait ran out.
-    std::optional<int> Wait(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    std::optional<int> Wait(std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
 
   private:
     void Collect();
@@ -59,6 +59,6 @@ struct Finished {
     std::string err;
 };
 Finished RunToEnd(const std::vector<std::string>& command,
-                  std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(60000));
 
 }  // namespace kelvo::testing

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "board_priority.h"
+
 namespace kelvo::testing {
 namespace {
 
@@ -193,6 +195,7 @@ void ScriptedPeer::Flush(Clock::time_point now) {
 }
 
 void ScriptedPeer::Serve() {
+    RunLikeABoard();
     for (;;) {
         int wait_ms = -1;
         {

@@ -61,10 +61,10 @@ class ScriptedPeer {
     void Vanish();
 
     // Waits until at least count bytes have arrived; false when the wait ran out.
-    bool WaitForBytes(std::size_t count, milliseconds limit = milliseconds(2000)) const;
+    bool WaitForBytes(std::size_t count, milliseconds limit = milliseconds(30000)) const;
 
     // Waits until every reply due so far has been sent.
-    bool WaitUntilSent(milliseconds limit = milliseconds(2000)) const;
+    bool WaitUntilSent(milliseconds limit = milliseconds(30000)) const;
 
     std::vector<Arrival> Arrivals() const;
     Bytes Received() const;

@@ -37,6 +37,7 @@ class SerialJournal final : public SerialPlatform {
     bool Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
                std::chrono::milliseconds limit) override;
     bool ReadOne(NativeHandle handle, std::uint8_t& byte, std::chrono::milliseconds limit) override;
+    bool Gone(NativeHandle handle) override { return real_.Gone(handle); }
 
   private:
     Opening* Current();

@@ -48,6 +48,7 @@ class ReadCounter final : public SerialPlatform {
         if (!arrived) ++timeouts;
         return arrived;
     }
+    bool Gone(NativeHandle handle) override { return real_.Gone(handle); }
 
     int reads = 0;
     int timeouts = 0;
