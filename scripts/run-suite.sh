@@ -8,12 +8,18 @@ set -euo pipefail
 build=${1:?usage: run-suite.sh BUILD_DIR [ctest options...]}
 shift
 
+# As root the suite runs above the machine's other work, and the board side of each test above
+# the suite (tests/support/board_priority.h): board, program under test, everything else.
+ctest=(ctest)
+[ "$(id -u)" -ne 0 ] || ctest=(nice -n -10 ctest)
+
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -LE '^timing$' "$@" || status=$?
+"${ctest[@]}" --test-dir "$build" --output-on-failure -j"$(nproc)" -LE '^timing$' "$@" ||
+    status=$?
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-ctest --test-dir "$build" --output-on-failure -L '^timing$' --repeat until-pass:2 "$@" |
+"${ctest[@]}" --test-dir "$build" --output-on-failure -L '^timing$' --repeat until-pass:2 "$@" |
     tee "$log" || status=$?
 retried=$(grep -E '^[0-9]+/[0-9]+ Test +#[0-9]+: .*(\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception)' \
     "$log" | sed -E 's/^[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/\1/' | tr '\n' ' ' || true)

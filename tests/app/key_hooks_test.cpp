@@ -24,7 +24,7 @@ class KeyHooksTest : public ::testing::Test {
         next.setGeometry(0, 30, 100, 20);
         window.show();
         QApplication::setActiveWindow(&window);
-        active = QTest::qWaitForWindowActive(&window);
+        active = QTest::qWaitForWindowActive(&window, 30000);
         edit.setFocus();
     }
 

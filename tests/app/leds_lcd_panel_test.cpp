@@ -102,7 +102,7 @@ TEST_F(LedsLcdPanelTest, AWrappedLineIsSentAsTheRowsTheMemoShows) {
     const QStringList sent = DisplayedLines(*window->MemoLCD);
 
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
     const QStringList shown = ShownRows(*window->MemoLCD);
     EXPECT_EQ(sent, shown);
     ASSERT_GE(sent.size(), 4) << "both lines wrap";

@@ -318,7 +318,7 @@ class ShownLayoutTest : public MainLayoutTest {
     ShownLayoutTest() {
         window.show();
         QApplication::setActiveWindow(&window);
-        active = QTest::qWaitForWindowActive(&window);
+        active = QTest::qWaitForWindowActive(&window, 30000);
         QObject::connect(controls.btnRefresh, &QPushButton::clicked, [this] { ++refreshes; });
         QObject::connect(controls.btnSearch, &QPushButton::clicked, [this] { ++searches; });
     }

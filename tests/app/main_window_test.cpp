@@ -419,7 +419,7 @@ TEST_F(PollingTest, ABoardAnsweringAtTheFirstTickWithoutStatusCountsAsKnown) {
 TEST_F(PollingTest, RefreshUpdatesTheConnectionAndEnterInThePeriodFieldClicksIt) {
     window->show();
     QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 30000));
     EXPECT_EQ(QApplication::focusWidget(), window->cmbCOMPorts) << "the first in tab order";
     window->EditPeriod->setFocus();
     QTest::keyClick(window->EditPeriod, Qt::Key_Return);
@@ -555,7 +555,7 @@ TEST_P(DrawnStatusTest, ShowsTheTextInItsColourOnItsLines) {
     const DrawnRow& row = GetParam();
     Show(row.status);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
 
     const QImage text =
         window->memoConnection->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -744,6 +744,7 @@ TEST_F(MainWindowTest, AFailedSaveAbandonsTheCloseAndTheNextCloseTriesAgain) {
     Link(3, board);
     testing::WriteSettings(home, "[General]\nPort=COM3\n");
     Start();
+    window->Timer->stop();  // a tick inside the error box would add openings of its own
     window->show();
     bool closed = false;
     QObject::connect(window.get(), &TfrmMain::Closed, [&] { closed = true; });

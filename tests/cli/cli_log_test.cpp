@@ -94,6 +94,7 @@ TEST_F(CliLogTest, RowsHoldTheCodesVoltsAndRegistersOfTheBoard) {
         EXPECT_EQ(row[21], "0xC0");  // DDRB: the LED pins are outputs
     }
     // The reference went to the board before the first ADC read.
+    ASSERT_TRUE(sim.WaitForOutput("AR  ADC read"));
     const std::string journal = sim.Process().Output();
     EXPECT_LT(journal.find("AF 01  reference AVCC"), journal.find("AR  ADC read"));
 }

@@ -51,6 +51,8 @@ TEST_F(CliSelftestTest, ASoundBoardPassesEveryStepAndIsLeftAtRest) {
     // The LCD pattern went out and was cleared; the outputs ended at rest.
     EXPECT_TRUE(sim.WaitForOutput("D  LCD \"KelvoM self-test\" / \"0123456789ABCDEF\""));
     EXPECT_TRUE(sim.WaitForOutput("D  LCD \" \" / \" \""));
+    // LED2 goes off in its own step and once more at rest.
+    ASSERT_TRUE(sim.WaitForOutput("L3  LED2 off", 2));
     const std::string journal = sim.Process().Output();
     const auto end = journal.rfind("V 00  DAC off");
     EXPECT_NE(end, std::string::npos);
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"silent_board", {"--silent"}, {}, "identity", "no answer within 1 s"},
         FaultCase{"late_board",
-                  {"--late-first-byte", "200"},
+                  {"--late-first-byte", "600"},
                   {},
                   "identity",
                   "the board answers, but late"},

@@ -127,6 +127,23 @@ TEST(PortRobustness, DeviceVanishingMidReadReturnsAtOnceWithoutSpinning) {
     CloseComPort(port);
 }
 
+// What tells a pulled cable from a silent board once a read came back empty.
+TEST(PortRobustness, AHungUpDeviceIsToldFromASilentOne) {
+    ScriptedPeer peer;
+    ComPort port;
+    ASSERT_TRUE(OpenComPort(port, peer.DevicePath()));
+    bool timed_out = false;
+    ReadByte(port, timed_out);
+    ASSERT_TRUE(timed_out);
+    EXPECT_FALSE(ComPortGone(port)) << "a silent device is still there";
+    peer.Vanish();
+    ReadByte(port, timed_out);
+    EXPECT_TRUE(timed_out);
+    EXPECT_TRUE(ComPortGone(port));
+    CloseComPort(port);
+    EXPECT_FALSE(ComPortGone(ComPort{})) << "a port that never opened";
+}
+
 TEST(PortRobustness, TenThousandOpeningsLeakNoDescriptor) {
     ScriptedPeer peer;
     ConfigHome home;

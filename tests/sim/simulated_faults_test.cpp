@@ -92,6 +92,7 @@ TEST_F(FaultTest, VanishedPortHangsUpAndComesBackLater) {
     bool timed_out = false;
     ReadByte(port, timed_out);
     EXPECT_TRUE(timed_out);
+    EXPECT_TRUE(ComPortGone(port));
     CloseComPort(port);
     // Meanwhile the name leads nowhere.
     EXPECT_FALSE(std::filesystem::exists(home.PortsFolder() / "COM1"));
