@@ -108,22 +108,30 @@ TEST_F(SoakTest, TicksLeaveNeitherDescriptorsNorMemoryBehind) {
     // The user picks the port of the board that keeps going away.
     window->cmbCOMPorts->setCurrentText("COM2");
     window->cmbCOMPortsChange(window->cmbCOMPorts);
+    const auto vanishings = [&] {
+        const std::string announcements = vanishing.Process().Output();
+        int count = 0;
+        for (auto at = announcements.find("vanished"); at != std::string::npos;
+             at = announcements.find("vanished", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
     start = Clock::now();
-    for (int i = 0; i < kVanishingTicks; ++i) {
+    // So many ticks at least, and on until the board went away often enough to matter, however
+    // the machine's speed spaced its departures.
+    int ticks = 0;
+    while (ticks < kVanishingTicks || (vanishings() < 20 && ticks < 10 * kVanishingTicks)) {
         Tick(1);
         // Gives the board the moment it takes to come back now and then.
-        if (i % 4 == 3) QTest::qWait(2);
+        if (ticks % 4 == 3) QTest::qWait(2);
+        ++ticks;
     }
     const std::size_t fds_end = OpenDescriptors();
     const long kib_end = ResidentKiB();
-    Report("board vanishing", kVanishingTicks, Clock::now() - start, fds_answering, fds_end,
-           kib_answering, kib_end);
-    const std::string announcements = vanishing.Process().Output();
-    int vanished = 0;
-    for (auto at = announcements.find("vanished"); at != std::string::npos;
-         at = announcements.find("vanished", at + 1)) {
-        ++vanished;
-    }
+    Report("board vanishing", ticks, Clock::now() - start, fds_answering, fds_end, kib_answering,
+           kib_end);
+    const int vanished = vanishings();
     std::printf("soak: the board vanished %d times\n", vanished);
     EXPECT_GE(vanished, 20) << "the board hardly went away";
 
