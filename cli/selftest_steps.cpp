@@ -33,6 +33,13 @@ StepReport Passed(std::string name, std::string measured) {
     return {std::move(name), true, std::move(measured), ""};
 }
 
+bool Opens(const std::string& port_name) {
+    ComPort port;
+    const bool opened = OpenComPort(port, port_name);
+    CloseComPort(port);
+    return opened;
+}
+
 // Runs one check in its own opening; a port that no longer opens fails the step. When the
 // check failed because the device hung up under it, or the port no longer opens afterwards,
 // the board went away meanwhile, which says more than the reply that went missing.
@@ -44,16 +51,10 @@ StepReport InOpening(const std::string& port_name, const std::string& step, Chec
     StepReport report = opened ? check(port) : Failed(step, unopened);
     const bool hung_up = opened && !report.passed && ComPortGone(port);
     CloseComPort(port);
-    if (hung_up) {
+    if (opened && !report.passed && (hung_up || !Opens(port_name))) {
         report.reason = "the board went away during this step (" + report.reason +
-                        "): its port hung up, cable or USB adapter pulled?";
-    } else if (opened && !report.passed) {
-        ComPort again;
-        if (!OpenComPort(again, port_name)) {
-            report.reason = "the board went away during this step (" + report.reason +
-                            "), and its port no longer opens: cable or USB adapter pulled?";
-        }
-        CloseComPort(again);
+                        "), and its port " + (hung_up ? "hung up" : "no longer opens") +
+                        ": cable or USB adapter pulled?";
     }
     return report;
 }

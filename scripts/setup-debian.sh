@@ -12,7 +12,7 @@ packages=(
     locales desktop-file-utils
     fonts-dejavu-core
     # Narrow sans-serif and Courier-metric faces with Cyrillic: the main window's captions fit
-    # their fixed label sizes only in a face as narrow as the Windows original's.
+    # their fixed label sizes only in a face as narrow as MS Sans Serif, its face on Windows.
     fonts-liberation
     # kelvo-cli: its options and its JSON, header-only, without Qt; gnuplot draws its log.
     libcli11-dev nlohmann-json3-dev gnuplot-nox

@@ -76,7 +76,6 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
                               QStringLiteral("Демонстрационная программа для плат серии Kelvo"), 2);
     Label3 = AddLabel<QLabel>(GroupBox2, 64, 15, QStringLiteral("Версия 2.1,  Апрель 2014"));
     Label4 = AddLabel<QLabel>(GroupBox2, 80, 13, QStringLiteral("Для Windows XP/7/8.1/10"));
-    // The maker is a fictional one of our own; its addresses use the reserved example domains.
     Label5 = AddLabel<QLabel>(GroupBox2, 96, 13, QStringLiteral("Мастерская «Пример»"));
     Label6 = AddLabel<QLabel>(GroupBox2, 112, 13, QStringLiteral("Учебные платы и программы"));
     Label7 = AddLabel<QLabel>(GroupBox2, 128, 13, QStringLiteral("г. Образцовск, ул. Тестовая, 1"));

@@ -31,8 +31,8 @@ constexpr int kLcdTextLimit = 36;
 
 constexpr int kPollingPeriodMs = 1000;
 
-// The faces of the Windows original first. Elsewhere the window font falls back to a narrow
-// sans-serif face with Cyrillic, whose widths match the original's closely enough for the
+// The window's own faces on Windows first. Elsewhere the window font falls back to a narrow
+// sans-serif face with Cyrillic, whose widths match MS Sans Serif's closely enough for the
 // captions to fit their fixed labels ("ADC0" in 28 pixels), and the LCD font to a face with
 // Courier New's widths; then to the faces every Linux desktop with Qt has. Sizes are
 // character heights in pixels at 96 dpi.

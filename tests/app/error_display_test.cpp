@@ -14,7 +14,6 @@
 namespace kelvo {
 namespace {
 
-
 TEST(ErrorDisplay, ShowsTheMessageInAnErrorBoxTitledWithTheProgram) {
     testing::MessageBoxWatcher watcher;
     EXPECT_FALSE(RunHandler([] { throw std::runtime_error("'x' is not a valid integer value"); }));
@@ -60,7 +59,7 @@ TEST(ErrorDisplay, TicksGoOnWhileABoxIsOpenButNeverOpenASecondOne) {
         },
         Qt::QueuedConnection);
     ticker.start();
-    EXPECT_TRUE(testing::WaitFor([&] { return watcher.Boxes().size() >= 2; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(testing::WaitFor([&] { return watcher.Boxes().size() >= 2; }));
     ticker.stop();
     EXPECT_TRUE(testing::WaitFor([] { return !ErrorBoxOpen(); }));
     EXPECT_EQ(watcher.MostOpenAtOnce(), 1);

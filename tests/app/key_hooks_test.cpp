@@ -11,6 +11,7 @@
 
 #include "qstring_printer.h"
 #include "table_rows.h"
+#include "wait_limit.h"
 
 namespace kelvo {
 namespace {
@@ -24,7 +25,7 @@ class KeyHooksTest : public ::testing::Test {
         next.setGeometry(0, 30, 100, 20);
         window.show();
         QApplication::setActiveWindow(&window);
-        active = QTest::qWaitForWindowActive(&window, 30000);
+        active = QTest::qWaitForWindowActive(&window, testing::kWaitLimitMs);
         edit.setFocus();
     }
 

@@ -18,6 +18,7 @@
 #include "panel_test_support.h"
 #include "qstring_printer.h"
 #include "table_rows.h"
+#include "wait_limit.h"
 
 namespace kelvo {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(LedsLcdPanelTest, AWrappedLineIsSentAsTheRowsTheMemoShows) {
     const QStringList sent = DisplayedLines(*window->MemoLCD);
 
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testing::kWaitLimitMs));
     const QStringList shown = ShownRows(*window->MemoLCD);
     EXPECT_EQ(sent, shown);
     ASSERT_GE(sent.size(), 4) << "both lines wrap";

@@ -24,6 +24,7 @@
 #include "main_window_controls.h"
 #include "qstring_printer.h"
 #include "table_rows.h"
+#include "wait_limit.h"
 
 namespace kelvo {
 namespace {
@@ -318,7 +319,7 @@ class ShownLayoutTest : public MainLayoutTest {
     ShownLayoutTest() {
         window.show();
         QApplication::setActiveWindow(&window);
-        active = QTest::qWaitForWindowActive(&window, 30000);
+        active = QTest::qWaitForWindowActive(&window, testing::kWaitLimitMs);
         QObject::connect(controls.btnRefresh, &QPushButton::clicked, [this] { ++refreshes; });
         QObject::connect(controls.btnSearch, &QPushButton::clicked, [this] { ++searches; });
     }

@@ -27,6 +27,7 @@
 #include "qstring_printer.h"
 #include "serial_journal.h"
 #include "table_rows.h"
+#include "wait_limit.h"
 #include "window_test_support.h"
 
 namespace kelvo {
@@ -419,7 +420,7 @@ TEST_F(PollingTest, ABoardAnsweringAtTheFirstTickWithoutStatusCountsAsKnown) {
 TEST_F(PollingTest, RefreshUpdatesTheConnectionAndEnterInThePeriodFieldClicksIt) {
     window->show();
     QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testing::kWaitLimitMs));
     EXPECT_EQ(QApplication::focusWidget(), window->cmbCOMPorts) << "the first in tab order";
     window->EditPeriod->setFocus();
     QTest::keyClick(window->EditPeriod, Qt::Key_Return);
@@ -555,7 +556,7 @@ TEST_P(DrawnStatusTest, ShowsTheTextInItsColourOnItsLines) {
     const DrawnRow& row = GetParam();
     Show(row.status);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testing::kWaitLimitMs));
 
     const QImage text =
         window->memoConnection->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -607,8 +608,7 @@ TEST_F(BoardOnCom3Test, FailingTicksNeverOpenASecondErrorBox) {
     journal.Clear();
     window->EditPeriod->setText("100");
 
-    ASSERT_TRUE(testing::WaitFor([&] { return boxes.Boxes().size() >= 2; },
-                                 std::chrono::milliseconds(30000)));
+    ASSERT_TRUE(testing::WaitFor([&] { return boxes.Boxes().size() >= 2; }));
     window->Timer->stop();
     ASSERT_TRUE(testing::WaitFor([] { return !ErrorBoxOpen(); }));
     EXPECT_EQ(boxes.MostOpenAtOnce(), 1);

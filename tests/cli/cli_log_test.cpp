@@ -15,6 +15,7 @@
 #include "simulator_process.h"
 #include "value_text.h"
 #include "voltages.h"
+#include "wait_limit.h"
 
 namespace kelvo {
 namespace {
@@ -145,7 +146,7 @@ TEST_P(CliLogStopTest, LeavesEveryRowWhole) {
     testing::ChildProcess log({KELVO_CLI_PATH, "--port", "COM3", "log", "--period", "100",
                                "--registers", "--output", LogFile().string()});
     // Three rows and the header: the log runs. However slow the machine, the rows come.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto give_up = std::chrono::steady_clock::now() + testing::kWaitLimit;
     while (CsvLines(FileText(LogFile()), ',').size() < 4 &&
            std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

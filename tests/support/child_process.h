@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "wait_limit.h"
+
 namespace kelvo::testing {
 
 // A program started by a test, with the test's environment, stdin from /dev/null and its
@@ -29,13 +31,13 @@ class ChildProcess {
     // Waits until stdout holds the text the given number of times; false when the wait ran
     // out or the program ended first.
     bool WaitForOutput(std::string_view text, int times = 1,
-                       std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) const;
+                       std::chrono::milliseconds limit = kWaitLimit) const;
 
     void Signal(int signal) const;
 
     // Waits for the program to end: its exit status, 128 + n when signal n ended it, nothing
     // when the wait ran out.
-    std::optional<int> Wait(std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
+    std::optional<int> Wait(std::chrono::milliseconds limit = kWaitLimit);
 
   private:
     void Collect();

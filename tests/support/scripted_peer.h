@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "wait_limit.h"
+
 namespace kelvo::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -61,10 +63,10 @@ class ScriptedPeer {
     void Vanish();
 
     // Waits until at least count bytes have arrived; false when the wait ran out.
-    bool WaitForBytes(std::size_t count, milliseconds limit = milliseconds(30000)) const;
+    bool WaitForBytes(std::size_t count, milliseconds limit = kWaitLimit) const;
 
     // Waits until every reply due so far has been sent.
-    bool WaitUntilSent(milliseconds limit = milliseconds(30000)) const;
+    bool WaitUntilSent(milliseconds limit = kWaitLimit) const;
 
     std::vector<Arrival> Arrivals() const;
     Bytes Received() const;
