@@ -22,7 +22,8 @@ QChar RegionalDecimalSeparator() {
 }
 
 QString InternalReferenceText(QChar decimal_separator) {
-    return QString::fromStdString(core::InternalReferenceText(QString(decimal_separator).toStdString()));
+    return QString::fromStdString(
+        core::InternalReferenceText(QString(decimal_separator).toStdString()));
 }
 
 QChar VoltageKeyFilter(QChar typed, QChar decimal_separator) {

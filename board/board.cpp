@@ -35,8 +35,8 @@ std::string BoardGetXtal(ComPort& port) {
 }
 
 std::uint32_t SecondsSinceLocalMidnight(std::chrono::system_clock::time_point moment) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(moment));
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(moment));
     std::tm local{};
     localtime_r(&seconds, &local);
     // A leap second (tm_sec 60) still has to stay below one day.
@@ -56,7 +56,9 @@ bool BoardSetTimeOfDay(ComPort& port, std::uint32_t seconds_since_midnight) {
     return WriteByte(port, seconds_since_midnight);
 }
 
-bool BoardQuit(ComPort& port) { return WriteByte(port, 'Q'); }
+bool BoardQuit(ComPort& port) {
+    return WriteByte(port, 'Q');
+}
 
 bool BoardSetLed1(ComPort& port, bool on) {
     const bool result = WriteByte(port, 'L');
@@ -115,7 +117,8 @@ void BoardSetDac(ComPort& port, int mode, std::uint8_t minimum, std::uint8_t max
 void BoardWriteLcd(ComPort& port, const std::vector<std::string>& lines) {
     WriteByte(port, 'D');
     for (const std::string& line : lines) {
-        for (const char byte : Utf8ToCp1251(line)) WriteByte(port, static_cast<unsigned char>(byte));
+        for (const char byte : Utf8ToCp1251(line))
+            WriteByte(port, static_cast<unsigned char>(byte));
         WriteByte(port, '\n');
     }
     for (std::size_t padding = lines.size(); padding < 2; ++padding) {

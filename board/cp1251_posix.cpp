@@ -17,7 +17,7 @@ std::size_t SequenceLength(unsigned char lead) {
 }
 
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
         if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
@@ -52,7 +52,7 @@ public:
         return output;
     }
 
-private:
+  private:
     iconv_t descriptor_;
 };
 

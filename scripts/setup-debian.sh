@@ -3,6 +3,7 @@
 # already there, and any further packages named as arguments (the benchmarks' own). Safe to run
 # again.
 set -euo pipefail
+. "$(dirname "$0")/debian-packages.sh"
 
 packages=(
     build-essential cmake pkg-config
@@ -21,8 +22,15 @@ packages=(
     # the private /dev that Wine runs in.
     g++-mingw-w64-x86-64-posix wine64 util-linux
     ninja-build ccache
-    # The Windows window test finds, clicks and photographs kelvo-demo.exe's windows.
-    xdotool
+    # The Windows window test finds, clicks and photographs kelvo-demo.exe's windows; Cyrillic
+    # reaches it through the X clipboard, since Wine does not see xdotool's key remapping.
+    xdotool xclip
+    # The Windows installer: makensis with its 64-bit stubs and plug-ins.
+    nsis
+    # The ADC chart; its source builds for Windows too (dpkg-dev for apt-get source).
+    libqcustomplot-dev dpkg-dev
+    # The sources' formatting is checked against .clang-format.
+    clang-format-14
     # The sanitized test run and the fuzz targets: clang with its sanitizer and libFuzzer
     # runtimes.
     clang-14 libclang-rt-14-dev
@@ -30,23 +38,7 @@ packages=(
 
 packages+=("$@")
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # The window tests run under a Russian locale, whose decimal separator is a comma.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then

@@ -21,7 +21,9 @@ bool OpenComPort(ComPort& port, std::string_view name) {
     return device.open;
 }
 
-bool CloseComPort(ComPort& port) { return CurrentSerialPlatform().Close(port.handle); }
+bool CloseComPort(ComPort& port) {
+    return CurrentSerialPlatform().Close(port.handle);
+}
 
 bool WriteByte(ComPort& port, unsigned value) {
     const std::uint8_t byte = static_cast<std::uint8_t>(value & 0xFF);
@@ -40,7 +42,9 @@ std::uint8_t ReadByte(ComPort& port, bool& timed_out) {
     return timed_out ? 0 : byte;
 }
 
-bool ComPortGone(const ComPort& port) { return CurrentSerialPlatform().Gone(port.handle); }
+bool ComPortGone(const ComPort& port) {
+    return CurrentSerialPlatform().Gone(port.handle);
+}
 
 bool ReadBytes(ComPort& port, std::uint8_t* destination, int count) {
     bool timed_out = false;

@@ -23,7 +23,7 @@ struct OpenedDevice {
 // What Com_port needs from the operating system. One implementation per system, chosen at build
 // time; tests may put a decorator in front of it to watch the openings.
 class SerialPlatform {
-public:
+  public:
     virtual ~SerialPlatform() = default;
 
     // Opens the device behind a port name with the board's line settings (19200 baud 8N1, raw,

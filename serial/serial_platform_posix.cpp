@@ -16,7 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Descriptor(NativeHandle handle) { return static_cast<int>(handle); }
+int Descriptor(NativeHandle handle) {
+    return static_cast<int>(handle);
+}
 
 // Milliseconds left until the deadline, rounded up so that poll never wakes early.
 int MillisecondsLeft(Clock::time_point deadline) {
@@ -26,7 +28,8 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }
 
 // Raw 19200 8N1 and no flow control of either kind. VMIN 1 with O_NONBLOCK makes an empty
-// line read as EAGAIN and only a hang-up as 0, so poll can do the waiting. Modem-control behaviour such as HUPCL is left as the driver reported it.
+// line read as EAGAIN and only a hang-up as 0, so poll can do the waiting. Modem-control behaviour
+// such as HUPCL is left as the driver reported it.
 void ConfigureLine(int fd) {
     termios line{};
     if (tcgetattr(fd, &line) != 0) return;
@@ -54,12 +57,12 @@ bool WaitReady(int fd, short event, Clock::time_point deadline) {
 }
 
 class PosixSerialPlatform final : public SerialPlatform {
-public:
+  public:
     OpenedDevice Open(std::string_view port_name) override {
         const auto path = DevicePathForPort(port_name);
         if (!path) return {};
         // Only character devices: a stray setting naming a file must never receive commands.
-        struct stat info{};
+        struct stat info {};
         if (stat(path->c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return {};
         const int fd = open(path->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return {};

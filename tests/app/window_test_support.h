@@ -59,8 +59,7 @@ class ProgramHome : public ConfigHome {
 
 // Runs the event loop until the condition holds or the limit runs out; the result is the
 // condition's.
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = kWaitLimit);
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit);
 
 // The settings file of the program under the test's config home.
 std::filesystem::path SettingsFile(const ConfigHome& home);

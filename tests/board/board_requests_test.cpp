@@ -27,7 +27,9 @@ struct RequestCase {
     Bytes wire;
 };
 
-void PrintTo(const RequestCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RequestCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoardRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
@@ -59,33 +61,46 @@ const RequestCase kRequests[] = {
      },
      {0x4C, 0x31, 0x4C, 0x32}},
     {"adc_reference_intref", [](ComPort& p) { BoardSetAdcRef(p, 2); }, {0x41, 0x46, 0x02}},
-    {"adc_reference_low_byte_only", [](ComPort& p) { BoardSetAdcRef(p, 0x101); },
+    {"adc_reference_low_byte_only",
+     [](ComPort& p) { BoardSetAdcRef(p, 0x101); },
      {0x41, 0x46, 0x01}},
-    {"dac_off_ignores_levels", [](ComPort& p) { BoardSetDac(p, 0, 0x80, 0xFF); },
+    {"dac_off_ignores_levels",
+     [](ComPort& p) { BoardSetDac(p, 0, 0x80, 0xFF); },
      {0x56, 0x00, 0x56, 0x00}},
-    {"dac_steady_level", [](ComPort& p) { BoardSetDac(p, 1, 0x80, 0xFF); },
+    {"dac_steady_level",
+     [](ComPort& p) { BoardSetDac(p, 1, 0x80, 0xFF); },
      {0x56, 0x00, 0x56, 0x01, 0x80}},
-    {"dac_triangle", [](ComPort& p) { BoardSetDac(p, 3, 0x10, 0xF0); },
+    {"dac_triangle",
+     [](ComPort& p) { BoardSetDac(p, 3, 0x10, 0xF0); },
      {0x56, 0x00, 0x56, 0x03, 0x10, 0xF0}},
-    {"dac_mode_tested_on_its_low_byte", [](ComPort& p) { BoardSetDac(p, 0x100, 1, 2); },
+    {"dac_mode_tested_on_its_low_byte",
+     [](ComPort& p) { BoardSetDac(p, 0x100, 1, 2); },
      {0x56, 0x00, 0x56, 0x00}},
     {"lcd_no_lines", [](ComPort& p) { BoardWriteLcd(p, {}); }, {0x44, 0x20, 0x0A, 0x20, 0x0A}},
-    {"lcd_one_line", [](ComPort& p) { BoardWriteLcd(p, {"Hi"}); },
+    {"lcd_one_line",
+     [](ComPort& p) { BoardWriteLcd(p, {"Hi"}); },
      {0x44, 0x48, 0x69, 0x0A, 0x20, 0x0A}},
-    {"lcd_one_empty_line", [](ComPort& p) { BoardWriteLcd(p, {""}); },
-     {0x44, 0x0A, 0x20, 0x0A}},
-    {"lcd_three_lines_sent_whole", [](ComPort& p) { BoardWriteLcd(p, {"ab", "", "c"}); },
+    {"lcd_one_empty_line", [](ComPort& p) { BoardWriteLcd(p, {""}); }, {0x44, 0x0A, 0x20, 0x0A}},
+    {"lcd_three_lines_sent_whole",
+     [](ComPort& p) {
+         BoardWriteLcd(p, {"ab", "", "c"});
+     },
      {0x44, 0x61, 0x62, 0x0A, 0x0A, 0x63, 0x0A}},
-    {"lcd_cyrillic_as_windows_1251", [](ComPort& p) { BoardWriteLcd(p, {"Привет", "Ёё№"}); },
+    {"lcd_cyrillic_as_windows_1251",
+     [](ComPort& p) {
+         BoardWriteLcd(p, {"Привет", "Ёё№"});
+     },
      {0x44, 0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, 0x0A, 0xA8, 0xB8, 0xB9, 0x0A}},
     {"lcd_unmappable_character_as_question_mark",
-     [](ComPort& p) { BoardWriteLcd(p, {"a✓b", "日"}); },
+     [](ComPort& p) {
+         BoardWriteLcd(p, {"a✓b", "日"});
+     },
      {0x44, 0x61, 0x3F, 0x62, 0x0A, 0x3F, 0x0A}},
     {"time_midnight", [](ComPort& p) { BoardSetTimeOfDay(p, 0); }, {0x54, 0x00, 0x00, 0x00, 0x00}},
-    {"time_last_second", [](ComPort& p) { BoardSetTimeOfDay(p, 86399); },
+    {"time_last_second",
+     [](ComPort& p) { BoardSetTimeOfDay(p, 86399); },
      {0x54, 0x00, 0x01, 0x51, 0x7F}},
-    {"time_noon", [](ComPort& p) { BoardSetTimeOfDay(p, 43200); },
-     {0x54, 0x00, 0x00, 0xA8, 0xC0}},
+    {"time_noon", [](ComPort& p) { BoardSetTimeOfDay(p, 43200); }, {0x54, 0x00, 0x00, 0xA8, 0xC0}},
     {"write_ports",
      [](ComPort& p) {
          BoardWritePorts(p, {0x01, 0x02, 0x03, 0x04}, {0x11, 0x12, 0x13, 0x14},
@@ -99,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, BoardRequestTest, ::testing::ValuesIn(kReques
 
 // The time of day is read from the local clock; the milliseconds are dropped.
 class LocalTimeOfDay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
@@ -111,8 +126,8 @@ protected:
     static std::chrono::system_clock::time_point At(int hours, int minutes, int seconds,
                                                     int milliseconds) {
         using namespace std::chrono;
-        return sys_days(year(2026) / December / 16) + hours * 1h + minutes * 1min +
-               seconds * 1s + milliseconds * 1ms;
+        return sys_days(year(2026) / December / 16) + hours * 1h + minutes * 1min + seconds * 1s +
+               milliseconds * 1ms;
     }
 };
 

@@ -17,9 +17,14 @@ TEST(Cp1251, WhatCannotBeConvertedBecomesOneQuestionMarkEach) {
     EXPECT_EQ(Utf8ToCp1251("x日本y"), "x??y");
     EXPECT_EQ(Utf8ToCp1251("😀"), "?");
     EXPECT_EQ(Utf8ToCp1251("äé"), "??") << "no best-fit stand-ins";
-    EXPECT_EQ(Utf8ToCp1251("a\xFF" "b"), "a?b") << "malformed UTF-8";
+    EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                           "b"),
+              "a?b")
+        << "malformed UTF-8";
     EXPECT_EQ(Utf8ToCp1251("cut\xD0"), "cut?") << "sequence cut short at the end";
-    EXPECT_EQ(Cp1251ToUtf8("a\x98" "b"), "a?b");
+    EXPECT_EQ(Cp1251ToUtf8("a\x98"
+                           "b"),
+              "a?b");
 }
 
 TEST(Cp1251, LongTextsConvertWhole) {

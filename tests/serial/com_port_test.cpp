@@ -15,17 +15,17 @@
 namespace kelvo {
 namespace {
 
+using std::chrono::milliseconds;
 using testing::Bytes;
 using testing::ScriptedPeer;
 using testing::SerialJournal;
 using testing::ToBytes;
-using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t kTrigger = 'R';
 
 class ComPortTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(OpenComPort(port, peer.DevicePath())); }
     void TearDown() override { CloseComPort(port); }
 
@@ -47,7 +47,9 @@ struct ByteRunCase {
     int reads;
 };
 
-void PrintTo(const ByteRunCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ByteRunCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadBytesTest : public ComPortTest, public ::testing::WithParamInterface<ByteRunCase> {};
 
@@ -91,7 +93,9 @@ struct WordRunCase {
     bool result;
 };
 
-void PrintTo(const WordRunCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WordRunCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadWordsTest : public ComPortTest, public ::testing::WithParamInterface<WordRunCase> {};
 
@@ -129,7 +133,9 @@ struct TextCase {
     int reads;
 };
 
-void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadStringTest : public ComPortTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -157,8 +163,8 @@ Bytes WithNul(const std::string& text) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadStringTest,
     ::testing::Values(
-        TextCase{"identity_ends_at_nul", {{milliseconds(0), WithNul("KV-M 1.0")}}, 40, "KV-M 1.0",
-                 9},
+        TextCase{
+            "identity_ends_at_nul", {{milliseconds(0), WithNul("KV-M 1.0")}}, 40, "KV-M 1.0", 9},
         TextCase{"nul_first_is_empty", {{milliseconds(0), {0}}}, 40, "", 1},
         TextCase{"silence_is_empty_after_one_read", {}, 40, "", 1},
         TextCase{"twenty_characters_into_sixteen_bytes",
@@ -166,13 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                  16,
                  kTwenty.substr(0, 15),
                  21},
-        TextCase{"three_characters_then_silence", {{milliseconds(0), ToBytes("abc")}}, 40, "abc",
-                 4},
-        TextCase{"capacity_1_keeps_only_the_terminator",
-                 {{milliseconds(0), WithNul("KV")}},
-                 1,
-                 "",
-                 3}),
+        TextCase{
+            "three_characters_then_silence", {{milliseconds(0), ToBytes("abc")}}, 40, "abc", 4},
+        TextCase{
+            "capacity_1_keeps_only_the_terminator", {{milliseconds(0), WithNul("KV")}}, 1, "", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComPortTest, TextOf300BytesTakes255AndLeavesTheRestUnread) {
@@ -215,7 +218,9 @@ struct SilenceCase {
     int reads;
 };
 
-void PrintTo(const SilenceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SilenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SilentLineTest : public ComPortTest, public ::testing::WithParamInterface<SilenceCase> {};
 
@@ -231,27 +236,28 @@ TEST_P(SilentLineTest, CostsExactlyItsReadTimeOuts) {
     EXPECT_LT(elapsed, c.reads * milliseconds(kReadTimeoutMs) + milliseconds(1500));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SilentLineTest,
-    ::testing::Values(SilenceCase{"text",
-                                  [](ComPort& p) {
-                                      char text[40];
-                                      return ReadString(p, text, 40);
-                                  },
-                                  1},
-                      SilenceCase{"registers",
-                                  [](ComPort& p) {
-                                      std::uint8_t run[4];
-                                      return static_cast<int>(ReadBytes(p, run, 4));
-                                  },
-                                  2},
-                      SilenceCase{"adc_words",
-                                  [](ComPort& p) {
-                                      std::uint16_t words[8];
-                                      return static_cast<int>(ReadWords(p, words, 8));
-                                  },
-                                  4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SilentLineTest,
+                         ::testing::Values(SilenceCase{"text",
+                                                       [](ComPort& p) {
+                                                           char text[40];
+                                                           return ReadString(p, text, 40);
+                                                       },
+                                                       1},
+                                           SilenceCase{"registers",
+                                                       [](ComPort& p) {
+                                                           std::uint8_t run[4];
+                                                           return static_cast<int>(
+                                                               ReadBytes(p, run, 4));
+                                                       },
+                                                       2},
+                                           SilenceCase{"adc_words",
+                                                       [](ComPort& p) {
+                                                           std::uint16_t words[8];
+                                                           return static_cast<int>(
+                                                               ReadWords(p, words, 8));
+                                                       },
+                                                       4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvo

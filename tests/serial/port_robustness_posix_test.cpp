@@ -18,10 +18,10 @@ namespace kelvo {
 namespace {
 
 namespace fs = std::filesystem;
+using std::chrono::milliseconds;
 using testing::Bytes;
 using testing::ConfigHome;
 using testing::ScriptedPeer;
-using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 std::size_t OpenDescriptors() {
@@ -56,7 +56,7 @@ void ExpectEveryTransferFailsAtOnce(ComPort& port) {
 }
 
 class PortThatDoesNotOpen : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     ConfigHome home;  // COM1..COM8 all point nowhere
 };
 

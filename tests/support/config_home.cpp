@@ -31,7 +31,9 @@ ConfigHome::~ConfigHome() {
     fs::remove_all(root_, ignored);
 }
 
-fs::path ConfigHome::PortsFolder() const { return root_ / "_KV-Tools" / "KelvoM" / "ports"; }
+fs::path ConfigHome::PortsFolder() const {
+    return root_ / "_KV-Tools" / "KelvoM" / "ports";
+}
 
 void ConfigHome::LinkPort(int number, const fs::path& device) const {
     const fs::path link = PortsFolder() / ("COM" + std::to_string(number));

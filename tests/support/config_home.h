@@ -9,7 +9,7 @@ namespace kelvo::testing {
 // user's own. Every COM port of the folder starts as a link to nowhere: nothing of the machine
 // is ever opened by accident.
 class ConfigHome {
-public:
+  public:
     ConfigHome();
     ~ConfigHome();
     ConfigHome(const ConfigHome&) = delete;
@@ -23,7 +23,7 @@ public:
     // Makes COMn a link that points nowhere: the port does not exist.
     void UnlinkPort(int number) const;
 
-private:
+  private:
     std::filesystem::path root_;
     std::string previous_;
     bool had_previous_ = false;
