@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Checks the sources' formatting, builds everything with warnings as errors and runs every test; then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and
-# last the Windows ZIP (with a Qt for Windows built once per machine) run under Wine.
+# Checks the sources' formatting, builds everything with warnings as errors and runs every
+# test; then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a
+# short run of each fuzz target, and last the Windows package (with a Qt for Windows built once
+# per machine) run under Wine. Ends with the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup-debian.sh
-scripts/check-format.sh
-# kelvo-cli.exe and the Windows test programs, cross-built; WineTests runs them under Wine.
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
-cmake --build build-win -j"$(nproc)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
-    -DKELVO_WINDOWS_BIN="$PWD/build-win/bin"
-cmake --build build -j"$(nproc)"
-scripts/run-suite.sh build
-scripts/test-sanitized.sh
-scripts/test-fuzz.sh
-scripts/test-windows-program.sh
+timings=()
+stage() {
+    local name=$1 started=$SECONDS
+    shift
+    "$@"
+    timings+=("$name: $((SECONDS - started)) s")
+}
+
+linux_suite() {
+    # kelvo-cli.exe and the Windows test programs, cross-built; WineTests runs them under Wine.
+    cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
+    cmake --build build-win -j"$(nproc)"
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
+        -DKELVO_WINDOWS_BIN="$PWD/build-win/bin"
+    cmake --build build -j"$(nproc)"
+    scripts/run-suite.sh build
+}
+
+stage "set-up" scripts/setup-debian.sh
+stage "formatting" scripts/check-format.sh
+stage "Linux and cross builds, suite" linux_suite
+stage "sanitized suite" scripts/test-sanitized.sh
+stage "fuzz" scripts/test-fuzz.sh
+stage "Windows package under Wine" scripts/test-windows-program.sh
+
+printf 'Stage times:\n'
+printf '  %s\n' "${timings[@]}"
