@@ -51,7 +51,9 @@ build_qt() {
     local build="$work/build"
     # No OpenGL at all: turning the feature off alone leaves Windows' dynamic OpenGL on, whose
     # half-disabled code does not compile. Tablet events need wintab.h, which Debian leaves out.
-    # Only what the package ships is worth the time: no Direct2D platform, no JPEG or GIF.
+    # Only what the package ships is worth the time: no JPEG or GIF. Direct2D stays, although
+    # the package leaves its platform plugin out: without it Gui drops the DirectWrite font
+    # engine that print support's Windows engine links against.
     cmake -G Ninja -S "$work/source/qtbase" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
@@ -67,7 +69,7 @@ build_qt() {
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
         -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
         -DFEATURE_system_doubleconversion=OFF \
-        -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF >&2
+        -DFEATURE_tabletevent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF >&2
     cmake --build "$build" -j"$(nproc)" >&2
     cmake --install "$build" >&2
     touch "$prefix/.complete"
