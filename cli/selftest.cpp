@@ -8,11 +8,6 @@
 namespace kelvo::cli {
 namespace {
 
-struct NamedReport {
-    std::string name;
-    StepReport report;
-};
-
 StepReport NotRun(const char* why) {
     return {Verdict::kFailed, "", std::string("not run: ") + why};
 }
@@ -65,7 +60,10 @@ std::string Listed(const std::vector<std::string>& names) {
 
 Outcome RunSelftest(const Request& request) {
     CatchStopSignals();
-    const std::vector<NamedReport> steps = RunSteps(request);
+    return SelftestOutcome(request.port, RunSteps(request));
+}
+
+Outcome SelftestOutcome(const std::string& port, const std::vector<NamedReport>& steps) {
     Outcome outcome;
     nlohmann::json reports = nlohmann::json::array();
     std::size_t width = 0;
@@ -89,10 +87,8 @@ Outcome RunSelftest(const Request& request) {
         if (fails) report["reason"] = step.reason;
         reports.push_back(report);
     }
-    outcome.json["port"] = request.port;
+    outcome.json["port"] = port;
     outcome.json["steps"] = reports;
-    // A step that could only send its bytes does not count as passed; the whole test passes
-    // when every measured step passed and the sent ones went out.
     outcome.json["passed"] = failed.empty();
     if (failed.empty()) {
         outcome.text += "Self-test passed: all " + std::to_string(steps.size() - sent.size()) +
