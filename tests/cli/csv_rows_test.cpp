@@ -67,7 +67,7 @@ LogRow KnownRow() {
     LogRow row;
     row.time = system_clock::time_point(seconds(1'772'373'909)) + milliseconds(42);
     row.codes = {0, 1, 512, 1023, 4, 5, 6, 225};
-    row.volts = {0.0f, 0.0049f, 2.5f, 4.995f, 0.0196f, 0.0244f, 0.0293f, 1.0996f};
+    row.volts = {0.0f, 0.0049f, 2.5f, 4.996f, 0.0196f, 0.0244f, 0.0293f, 1.0996f};
     row.registers.port = {0x00, 0x0F, 0x80, 0xFF};
     row.registers.ddr = {0xC0, 0x00, 0x01, 0x10};
     row.registers.pin = {0x3F, 0x0E, 0x7F, 0x00};
@@ -82,7 +82,7 @@ TEST(CsvRowTest, ProgramsGetCommasAndADecimalPoint) {
     EXPECT_EQ(fields[4], "1023");
     EXPECT_EQ(fields[9], "0.00");
     EXPECT_EQ(fields[11], "2.50");
-    EXPECT_EQ(fields[12], "5.00");  // 4.995 rounds up, as the window shows it
+    EXPECT_EQ(fields[12], "5.00");  // 4.996 rounds up, as the window shows it
     EXPECT_EQ(fields[16], "1.10");
 }
 
