@@ -31,6 +31,10 @@ echo "== window_bench"
 echo "== compare_bench: ours, QSerialPort and pyserial on the same boards"
 "$bin/compare_bench" ${COMPARE_TICKS:-}
 
+# shellcheck source=scripts/with-simulator.sh
+source "$root/scripts/with-simulator.sh"
+export KELVO_BUILD=$build
+
 # A throw-away config home: COM1 the board as fast as the pty allows, COM2 the board at line
 # speed, the other ports nowhere.
 work=$(mktemp -d)
@@ -42,19 +46,13 @@ cleanup() {
 }
 trap cleanup EXIT
 export XDG_CONFIG_HOME=$work/config
-ports=$XDG_CONFIG_HOME/_KV-Tools/KelvoM/ports
-mkdir -p "$ports"
-for n in 1 2 3 4 5 6 7 8; do ln -sfn "$work/no-such-device" "$ports/COM$n"; done
-
-start_simulator() {  # COM number, log file, options...
-    local number=$1 log=$2
-    shift 2
-    "$bin/kelvo-sim" --link "COM$number" "$@" >"$log" 2>&1 &
-    pids+=($!)
-    until grep -q "the board is on" "$log"; do sleep 0.05; done
+kelvo_dead_ports "$XDG_CONFIG_HOME"
+start_simulator() {  # config home, COM number, log file, options...
+    kelvo_link_simulator "$@"
+    pids+=("$KELVO_SIM_PID")
 }
-start_simulator 1 "$work/sim1.log"
-start_simulator 2 "$work/sim2.log" --quiet --line-speed
+start_simulator "$XDG_CONFIG_HOME" 1 "$work/sim1.log"
+start_simulator "$XDG_CONFIG_HOME" 2 "$work/sim2.log" --quiet --line-speed
 sim_pid=${pids[0]}
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -120,17 +118,11 @@ startup_ms() {  # config home
     done
     printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.0f", t[int((NR + 1) / 2)] / 1000}'
 }
-make_home() {  # folder: every port leads nowhere
-    mkdir -p "$1/_KV-Tools/KelvoM/ports"
-    for n in 1 2 3 4 5 6 7 8; do ln -sfn "$work/no-such-device" "$1/_KV-Tools/KelvoM/ports/COM$n"; done
-}
-make_home "$work/bare"
+kelvo_dead_ports "$work/bare"
 startup_bare=$(startup_ms "$work/bare")
-make_home "$work/silent"
+kelvo_dead_ports "$work/silent"
 printf '[General]\nPort=COM1\n' >"$work/silent/_KV-Tools/KelvoM.conf"
-XDG_CONFIG_HOME=$work/silent "$bin/kelvo-sim" --link COM1 --quiet --silent >"$work/silent.log" 2>&1 &
-pids+=($!)
-until grep -q "the board is on" "$work/silent.log"; do sleep 0.05; done
+start_simulator "$work/silent" 1 "$work/silent.log" --quiet --silent
 startup_silent=$(startup_ms "$work/silent")
 
 # kelvo-cli adc as a whole process, median of several runs.

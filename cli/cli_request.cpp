@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <sstream>
 
 #include "command_words.h"
 #include "polling_limits.h"
 #include "port_names.h"
 #include "register_names.h"
+#include "selftest_steps.h"
 #include "system_ports.h"
 
 namespace kelvo::cli {
@@ -18,30 +21,87 @@ ParsedRequest Wrong(std::string error) {
     return {std::nullopt, std::move(error)};
 }
 
+// One command of kelvo-cli: the words after its name and what it does, for the overview and
+// for its own help.
 struct Command {
     const char* name;
     Action action;
+    const char* arguments;
     const char* summary;
 };
 
 const std::array<Command, 16> kCommands = {{
-    {"list", Action::kList, PortTexts().list_summary},
-    {"search", Action::kSearch, "the first of COM1 to COM8 whose board answers"},
-    {"link", Action::kLink, "make COMn lead to a serial device: link COMn DEVICE | COMn --remove"},
-    {"info", Action::kInfo, "the board's identity and crystal texts"},
-    {"time", Action::kTime, "set the board's clock to this computer's time of day"},
-    {"adc", Action::kAdc, "read the eight ADC inputs: codes and volts"},
-    {"ports", Action::kPorts, "read the PORT, DDR and PIN registers of ports B to E"},
-    {"ports-write", Action::kPortsWrite, "change the named registers, keeping the others"},
-    {"led", Action::kLed, "switch LED1 or LED2: led 1|2 on|off"},
-    {"lcd", Action::kLcd, "show text on the LCD"},
-    {"dac", Action::kDac, "set the DAC: dac MODE [MIN [MAX]]"},
-    {"ref", Action::kRef, "select the ADC reference: ref AREF|AVCC|IntRef"},
-    {"quit", Action::kQuit, "tell the board that the PC is leaving"},
-    {"log", Action::kLog, "poll the ADC and write CSV rows"},
-    {"selftest", Action::kSelftest, "check a board step by step"},
-    {"help", Action::kHelp, "the overview of all commands"},
+    {"list", Action::kList, "", PortTexts().list_summary},
+    {"search", Action::kSearch, "", "the first of COM1 to COM8 whose board answers"},
+    {"link", Action::kLink, "COMn DEVICE", PortTexts().link_summary},
+    {"help", Action::kHelp, "", "this overview of all commands"},
+    {"info", Action::kInfo, "", "the board's identity and crystal texts"},
+    {"time", Action::kTime, "", "set the board's clock to this computer's time of day"},
+    {"adc", Action::kAdc, "",
+     "read the eight ADC inputs: codes 0..1023 and volts under\n"
+     "--ref AREF|AVCC|IntRef (default AREF), --vref V (AREF,\n"
+     "default 5), --vcc V (AVCC, default 5); sends the reference first"},
+    {"ports", Action::kPorts, "", "read the PORT, DDR and PIN registers of ports B to E"},
+    {"ports-write", Action::kPortsWrite, "REG=VALUE...",
+     "change the named registers, keeping the others as read,\n"
+     "e.g. ports-write DDRC=0xFF PORTC=0b00001111\n"
+     "(values decimal, 0x hexadecimal or 0b binary)"},
+    {"led", Action::kLed, "1|2 on|off", "switch LED1 or LED2"},
+    {"lcd", Action::kLcd, "[LINE...]",
+     "show text on the LCD (the first two lines fit; put -- before\n"
+     "a line that begins with \"-\")"},
+    {"dac", Action::kDac, "MODE [MIN [MAX]]",
+     "set the DAC: MODE off|level|sawtooth|triangle|square (or 0..4);\n"
+     "levels 0..255, by default 0 and 255"},
+    {"ref", Action::kRef, "AREF|AVCC|IntRef", "select the ADC reference"},
+    {"quit", Action::kQuit, "", "tell the board that the PC is leaving"},
+    {"log", Action::kLog, "",
+     "poll the ADC (and with --registers the registers) and write\n"
+     "CSV rows until --count, --duration or Ctrl+C"},
+    {"selftest", Action::kSelftest, "",
+     "check a board step by step and tell what each step proves;\n"
+     "exit 0 when every measured step passes"},
 }};
+
+// The help's layout: each command beside its words ("led 1|2 on|off"), and the program's
+// own usage lines above the overview.
+class HelpLayout : public CLI::Formatter {
+  public:
+    HelpLayout() { column_width(27); }
+
+    std::string make_usage(const CLI::App* app, std::string) const override {
+        const Command* command = Find(app->get_name());
+        if (command == nullptr) {
+            return R"(Usage: kelvo-cli [--json] list | search
+       kelvo-cli [--json] --port NAME COMMAND [ARGUMENTS] [OPTIONS]
+       kelvo-cli COMMAND --help          the options of one command
+)";
+        }
+        return std::string("Usage: kelvo-cli [--json] ") +
+               (NeedsPort(command->action) ? "--port NAME " : "") + Named(*command) +
+               " [OPTIONS]\n";
+    }
+
+    std::string make_subcommand(const CLI::App* sub) const override {
+        std::stringstream out;
+        CLI::detail::format_help(out, Named(*Find(sub->get_name())), sub->get_description(),
+                                 get_column_width());
+        return out.str();
+    }
+
+  private:
+    static const Command* Find(const std::string& name) {
+        for (const Command& command : kCommands) {
+            if (name == command.name) return &command;
+        }
+        return nullptr;
+    }
+
+    static std::string Named(const Command& command) {
+        return *command.arguments ? std::string(command.name) + " " + command.arguments
+                                  : command.name;
+    }
+};
 
 bool IsOption(const std::string& word) {
     return word.size() > 1 && word[0] == '-';
@@ -175,8 +235,20 @@ void AddSelftestOptions(CLI::App& sub, Request& request, OptionTexts& texts) {
                    "how many ADC steps a DAC level read back may be off (default 4)")
         ->check(CLI::Range(0, 1023));
     AddVolts(sub, "--vcc", texts.vcc, "the supply voltage AVCC (default 5)");
-    sub.footer(R"(Exit status: 0 when every step passed, 1 when one failed, 2 bad arguments.
-With --json the whole report is one JSON object, for a production database.
+    std::stringstream steps;
+    steps << "The steps, in this order, each in its own opening, and what each can show:\n";
+    for (const SelftestStep& step : SelftestSteps()) {
+        CLI::detail::format_help(steps, step.name, step.proves, 19);
+    }
+    sub.footer(steps.str() + R"(
+PASS: measured and right. SENT: the bytes went out and the board still answers, but it
+cannot report the result back, so look at the board; a sent step is not counted as passed.
+FAIL: with the reason.
+
+Exit status: 0 when every measured step passed and the sent ones went out, 1 when one
+failed, 2 bad arguments. With --json the whole report is one JSON object, for a production
+database: "passed" for the whole test and each step's "verdict", "passed", "sent" or
+"failed".
 )");
 }
 
@@ -272,6 +344,46 @@ std::string CheckWords(const Words& rest, const std::string& command, Request& r
     }
 }
 
+// The whole command line: the commands of the table with their options and words. The
+// options write into request and texts, the words of any command into rest.
+void Describe(CLI::App& app, Request& request, OptionTexts& texts, Words& rest) {
+    app.formatter(std::make_shared<HelpLayout>());
+    app.description("Talks to a KelvoM board from the shell, opening the port once per call.\n");
+    app.set_help_flag("-h,--help", "this text, or after a command its options");
+    app.allow_extras();
+    app.require_subcommand(0, 1);
+    app.add_flag("--json", request.json, "print one JSON object (with \"ok\") instead of text");
+    app.add_option("--port", request.port,
+                   std::string("the port to talk to:\n") + PortTexts().port_usage)
+        ->option_text("NAME");
+    for (const Command& command : kCommands) {
+        CLI::App* sub = app.add_subcommand(command.name, command.summary);
+        sub->group(NeedsPort(command.action) ? "With --port NAME" : "Commands");
+        if (!*command.summary) sub->group("");  // a command this system does not have
+        sub->fallthrough();
+        sub->allow_extras();
+        sub->add_option("arguments", rest)->expected(0, -1)->group("");
+        sub->parse_complete_callback([&request, &command] { request.action = command.action; });
+        if (command.action == Action::kAdc) AddScaleOptions(*sub, texts);
+        if (command.action == Action::kLog) AddLogOptions(*sub, request, texts);
+        if (command.action == Action::kSelftest) AddSelftestOptions(*sub, request, texts);
+        if (command.action == Action::kLink) AddLinkOptions(*sub, request);
+    }
+    // Last: a command made afterwards would take this footer as its own.
+    app.footer(
+        R"(Every command with --port first asks for the board's identity in the same opening: when
+no board answers, nothing else is sent.
+
+Exit status: 0 done, 1 no board answers (or it stopped answering, or a self-test step
+failed), 2 bad arguments.
+
+)" + std::string(PortTexts().names_help));
+}
+
+std::string Overview(const CLI::App& app) {
+    return app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+}
+
 }  // namespace
 
 bool NeedsPort(Action action) {
@@ -282,23 +394,9 @@ bool NeedsPort(Action action) {
 ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
     Request request;
     OptionTexts texts;
-    CLI::App app("Talks to a KelvoM board from the shell.", "kelvo-cli");
-    app.allow_extras();
-    app.require_subcommand(0, 1);
-    app.add_flag("--json", request.json, "print one JSON object (with \"ok\") instead of text");
-    app.add_option("--port", request.port, PortTexts().port_option);
     Words rest;
-    for (const Command& command : kCommands) {
-        CLI::App* sub = app.add_subcommand(command.name, command.summary);
-        sub->fallthrough();
-        sub->allow_extras();
-        sub->add_option("arguments", rest, command.summary)->expected(0, -1)->group("");
-        sub->parse_complete_callback([&request, &command] { request.action = command.action; });
-        if (command.action == Action::kAdc) AddScaleOptions(*sub, texts);
-        if (command.action == Action::kLog) AddLogOptions(*sub, request, texts);
-        if (command.action == Action::kSelftest) AddSelftestOptions(*sub, request, texts);
-        if (command.action == Action::kLink) AddLinkOptions(*sub, request);
-    }
+    CLI::App app("", "kelvo-cli");
+    Describe(app, request, texts, rest);
 
     // Everything after "--" is a word of the command, however it looks; CLI11 would hand such
     // words back to the main program once the command has words already.
@@ -311,7 +409,7 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
         const auto chosen = app.get_subcommands();
         request.action = Action::kHelp;
         request.help =
-            chosen.empty() || chosen.front()->get_name() == "help" ? CliUsage() : app.help();
+            chosen.empty() || chosen.front()->get_name() == "help" ? Overview(app) : app.help();
         return {request, ""};
     } catch (const CLI::ArgumentMismatch& error) {
         return Wrong(MissingValue(error));
@@ -332,7 +430,7 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
     const std::string command = chosen.front()->get_name();
     rest.insert(rest.end(), after_marker.begin(), after_marker.end());
     if (request.action == Action::kHelp) {
-        request.help = CliUsage();
+        request.help = Overview(app);
         return {request, ""};
     }
     ApplyTexts(texts, request);
@@ -344,52 +442,12 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
 }
 
 std::string CliUsage() {
-    const SystemPortTexts& ports = PortTexts();
-    return R"(Usage: kelvo-cli [--json] list | search
-       kelvo-cli [--json] --port NAME COMMAND [ARGUMENTS] [OPTIONS]
-       kelvo-cli COMMAND --help          the options of one command
-
-Talks to a KelvoM board from the shell, opening the port once per call.
-
-  list                     )" +
-           std::string(ports.list_usage) + R"(
-  search                   the first of COM1 to COM8 whose board answers
-)" + ports.link_usage +
-           R"(
-With --port NAME ()" +
-           ports.port_usage + R"():
-  info                     the board's identity and crystal texts
-  time                     set the board's clock to this computer's time of day
-  adc                      read the eight ADC inputs: codes 0..1023 and volts under
-                           --ref AREF|AVCC|IntRef (default AREF), --vref V (AREF,
-                           default 5), --vcc V (AVCC, default 5); sends the reference first
-  ports                    read the PORT, DDR and PIN registers of ports B to E
-  ports-write REG=VALUE... change the named registers, keeping the others as read,
-                           e.g. ports-write DDRC=0xFF PORTC=0b00001111
-                           (values decimal, 0x hexadecimal or 0b binary)
-  led 1|2 on|off           switch LED1 or LED2
-  lcd [LINE...]            show text on the LCD (the first two lines fit; put -- before
-                           a line that begins with "-")
-  dac MODE [MIN [MAX]]     MODE off|level|sawtooth|triangle|square (or 0..4); levels
-                           0..255, by default 0 and 255
-  ref AREF|AVCC|IntRef     select the ADC reference
-  quit                     tell the board that the PC is leaving
-  log                      poll the ADC (and with --registers the registers) and write
-                           CSV rows until --count, --duration or Ctrl+C
-  selftest                 check a board step by step: identity, crystal, clock, LEDs,
-                           DAC read back on the ADC, DAC waveforms, LCD; exit 0 when all pass
-
-Every command with --port first asks for the board's identity in the same opening: when
-no board answers, nothing else is sent.
-
-Options:
-  --port NAME              the port to talk to
-  --json                   print one JSON object (with "ok") instead of text
-  -h, --help               this text
-
-Exit status: 0 done, 1 no board answers (or it stopped answering, or a self-test step
-failed), 2 bad arguments.
-)" + ports.names_help;
+    Request request;
+    OptionTexts texts;
+    Words rest;
+    CLI::App app("", "kelvo-cli");
+    Describe(app, request, texts, rest);
+    return Overview(app);
 }
 
 }  // namespace kelvo::cli

@@ -10,6 +10,7 @@
 #include "adc_scale.h"
 #include "board_poll.h"
 #include "csv_rows.h"
+#include "log_schedule.h"
 #include "log_status.h"
 #include "outcome.h"
 #include "stop_request.h"
@@ -43,25 +44,6 @@ bool WriteLine(std::FILE* file, const std::string& line) {
     return std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
 }
 
-// The schedule: poll k is due at start + k × period, on a steady clock, so the period holds
-// over hours whatever one poll costs. A poll that overran skips the slots it covered.
-class Schedule {
-  public:
-    explicit Schedule(std::chrono::milliseconds period) : period_(period) {}
-
-    Clock::time_point NextAfter(Clock::time_point now) {
-        const auto passed = (now - start_) / period_;
-        slot_ = std::max(slot_ + 1, static_cast<long long>(passed) + 1);
-        return start_ + slot_ * period_;
-    }
-    Clock::time_point Start() const { return start_; }
-
-  private:
-    Clock::time_point start_ = Clock::now();
-    std::chrono::milliseconds period_;
-    long long slot_ = 0;
-};
-
 class LogRun {
   public:
     LogRun(const Request& request, std::FILE* file)
@@ -74,12 +56,10 @@ class LogRun {
 
     int Run(const PollResult& first) {
         if (!WriteLine(file_, CsvHeader(format_))) return WriteFailed();
-        Schedule schedule{std::chrono::milliseconds(settings_.period_ms)};
-        const Clock::time_point end =
-            settings_.duration_s
-                ? schedule.Start() + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(*settings_.duration_s))
-                : Clock::time_point::max();
+        std::optional<std::chrono::duration<double>> duration;
+        if (settings_.duration_s) duration = std::chrono::duration<double>(*settings_.duration_s);
+        LogSchedule schedule(Clock::now(), std::chrono::milliseconds(settings_.period_ms),
+                             duration);
         PollResult poll = first;
         int exit_code = kExitDone;
         for (;;) {
@@ -94,7 +74,7 @@ class LogRun {
                 break;
             }
             const auto next = schedule.NextAfter(Clock::now());
-            if (next >= end || !WaitUntil(next)) break;
+            if (!next || !WaitUntil(*next)) break;
             poll =
                 PollBoard(request_.port,
                           reference_due_ ? std::optional(request_.scale.reference) : std::nullopt,

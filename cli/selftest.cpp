@@ -1,7 +1,6 @@
 #include "selftest.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "selftest_steps.h"
 #include "stop_request.h"
@@ -9,74 +8,97 @@
 namespace kelvo::cli {
 namespace {
 
-std::vector<StepReport> RunSteps(const Request& request) {
-    const std::string& port = request.port;
-    const SelftestSettings& settings = request.selftest;
-    StepReport line_quiet;
-    std::vector<StepReport> steps = {CheckIdentity(port, line_quiet), line_quiet};
-    const std::vector<std::function<StepReport()>> checks = {
-        [&] { return CheckCrystal(port); },
-        [&] { return CheckClock(port); },
-        [&] { return CheckLed(port, 1, settings.led_bits[0]); },
-        [&] { return CheckLed(port, 2, settings.led_bits[1]); },
-        [&] { return CheckDacLevels(port, settings); },
-        [&] { return CheckDacWaveforms(port, settings, steps.back().passed); },
-        [&] { return CheckLcd(port); }};
-    const std::vector<const char*> names = {"crystal",    "clock",         "LED1", "LED2",
-                                            "DAC levels", "DAC waveforms", "LCD"};
-    const bool board = steps.front().passed;
-    for (std::size_t i = 0; i < checks.size(); ++i) {
+StepReport NotRun(const char* why) {
+    return {Verdict::kFailed, "", std::string("not run: ") + why};
+}
+
+std::vector<NamedReport> RunSteps(const Request& request) {
+    const std::vector<SelftestStep>& steps = SelftestSteps();
+    SelftestRun run{request.port, request.selftest, {}, false};
+    std::vector<NamedReport> reports = {{steps.front().name, steps.front().check(run)}};
+    const bool board = reports.front().report.verdict != Verdict::kFailed;
+    for (auto step = steps.begin() + 1; step != steps.end(); ++step) {
+        // The last step puts the outputs at rest, also after a stop: a board must not be left
+        // running a waveform or with its LEDs lit.
+        const bool at_rest = step + 1 == steps.end();
         if (!board) {
-            steps.push_back({names[i], false, "", "not run: no KelvoM board answers"});
-        } else if (StopRequested()) {
-            steps.push_back({names[i], false, "", "not run: the self-test was stopped"});
+            reports.push_back({step->name, NotRun("no KelvoM board answers")});
+        } else if (StopRequested() && !at_rest) {
+            reports.push_back({step->name, NotRun("the self-test was stopped")});
         } else {
-            steps.push_back(checks[i]());
+            reports.push_back({step->name, step->check(run)});
         }
     }
-    // Also after a stop: a board must not be left running a waveform or with its LEDs lit.
-    steps.push_back(
-        board ? PutOutputsAtRest(port, settings)
-              : StepReport{"outputs at rest", false, "", "not run: no KelvoM board answers"});
-    return steps;
+    return reports;
+}
+
+// The verdict in the report's lines and in its JSON.
+struct VerdictWords {
+    const char* text;
+    const char* json;
+};
+
+VerdictWords WordsOf(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::kPassed:
+            return {"PASS", "passed"};
+        case Verdict::kSent:
+            return {"SENT", "sent"};
+        case Verdict::kFailed:
+            break;
+    }
+    return {"FAIL", "failed"};
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 }  // namespace
 
 Outcome RunSelftest(const Request& request) {
     CatchStopSignals();
-    const std::vector<StepReport> steps = RunSteps(request);
+    return SelftestOutcome(request.port, RunSteps(request));
+}
+
+Outcome SelftestOutcome(const std::string& port, const std::vector<NamedReport>& steps) {
     Outcome outcome;
     nlohmann::json reports = nlohmann::json::array();
     std::size_t width = 0;
-    for (const StepReport& step : steps) width = std::max(width, step.name.size());
+    for (const NamedReport& step : steps) width = std::max(width, step.name.size());
     std::vector<std::string> failed;
-    for (const StepReport& step : steps) {
-        std::string name = step.name;
+    std::vector<std::string> sent;
+    for (const auto& [step_name, step] : steps) {
+        const bool fails = step.verdict == Verdict::kFailed;
+        std::string name = step_name;
         name.resize(width, ' ');
-        outcome.text += (step.passed ? "PASS  " : "FAIL  ") + name + "  " +
-                        (step.passed ? step.measured : step.reason) + "\n";
-        if (!step.passed && !step.measured.empty()) {
+        const VerdictWords words = WordsOf(step.verdict);
+        outcome.text += std::string(words.text) + "  " + name + "  " +
+                        (fails ? step.reason : step.measured) + "\n";
+        if (fails && !step.measured.empty()) {
             outcome.text += std::string(6 + width + 2, ' ') + "measured: " + step.measured + "\n";
         }
-        if (!step.passed) failed.push_back(step.name);
+        if (fails) failed.push_back(step_name);
+        if (step.verdict == Verdict::kSent) sent.push_back(step_name);
         nlohmann::json report = {
-            {"name", step.name}, {"passed", step.passed}, {"measured", step.measured}};
-        if (!step.passed) report["reason"] = step.reason;
+            {"name", step_name}, {"verdict", words.json}, {"measured", step.measured}};
+        if (fails) report["reason"] = step.reason;
         reports.push_back(report);
     }
-    outcome.json["port"] = request.port;
+    outcome.json["port"] = port;
     outcome.json["steps"] = reports;
     outcome.json["passed"] = failed.empty();
     if (failed.empty()) {
-        outcome.text += "Self-test passed: all " + std::to_string(steps.size()) + " steps\n";
+        outcome.text += "Self-test passed: all " + std::to_string(steps.size() - sent.size()) +
+                        " measured steps; " + std::to_string(sent.size()) + " sent only (" +
+                        Listed(sent) + "): the board cannot report them back, look at it\n";
         return outcome;
     }
-    std::string names;
-    for (const std::string& name : failed) names += (names.empty() ? "" : ", ") + name;
     outcome.exit_code = kExitNoBoard;
     outcome.error = "self-test failed: " + std::to_string(failed.size()) + " of " +
-                    std::to_string(steps.size()) + " steps (" + names + ")";
+                    std::to_string(steps.size()) + " steps (" + Listed(failed) + ")";
     return outcome;
 }
 

@@ -25,12 +25,16 @@ constexpr int kDacLevel = 1;
 const char* const kGone =
     "the port does not open: the board or its USB adapter went away (kelvo-cli list tells why)";
 
-StepReport Failed(std::string name, std::string reason, std::string measured = "") {
-    return {std::move(name), false, std::move(measured), std::move(reason)};
+StepReport Failed(std::string reason, std::string measured = "") {
+    return {Verdict::kFailed, std::move(measured), std::move(reason)};
 }
 
-StepReport Passed(std::string name, std::string measured) {
-    return {std::move(name), true, std::move(measured), ""};
+StepReport Passed(std::string measured) {
+    return {Verdict::kPassed, std::move(measured), ""};
+}
+
+StepReport Sent(std::string measured) {
+    return {Verdict::kSent, std::move(measured), ""};
 }
 
 bool Opens(const std::string& port_name) {
@@ -44,14 +48,14 @@ bool Opens(const std::string& port_name) {
 // check failed because the device hung up under it, or the port no longer opens afterwards,
 // the board went away meanwhile, which says more than the reply that went missing.
 template <typename Check>
-StepReport InOpening(const std::string& port_name, const std::string& step, Check check,
-                     const char* unopened = kGone) {
+StepReport InOpening(const std::string& port_name, Check check, const char* unopened = kGone) {
     ComPort port;
     const bool opened = OpenComPort(port, port_name);
-    StepReport report = opened ? check(port) : Failed(step, unopened);
-    const bool hung_up = opened && !report.passed && ComPortGone(port);
+    StepReport report = opened ? check(port) : Failed(unopened);
+    const bool failed = report.verdict == Verdict::kFailed;
+    const bool hung_up = opened && failed && ComPortGone(port);
     CloseComPort(port);
-    if (opened && !report.passed && (hung_up || !Opens(port_name))) {
+    if (opened && failed && (hung_up || !Opens(port_name))) {
         report.reason = "the board went away during this step (" + report.reason +
                         "), and its port " + (hung_up ? "hung up" : "no longer opens") +
                         ": cable or USB adapter pulled?";
@@ -130,96 +134,78 @@ const char* const kShortAdc =
     "the reply to the ADC read came short (16 bytes expected): a reply fault of the board's "
     "firmware or its line";
 
-}  // namespace
-
-int ExpectedLoopCode(std::uint8_t level, float supply) {
-    const float volts = DacVolts(level, supply);
-    int best = 0;
-    for (int code = 1; code <= 1023; ++code) {
-        const auto code_u = static_cast<std::uint16_t>(code);
-        if (std::fabs(AdcVolts(code_u, supply) - volts) <
-            std::fabs(AdcVolts(static_cast<std::uint16_t>(best), supply) - volts)) {
-            best = code;
-        }
-    }
-    return best;
-}
-
-StepReport CheckIdentity(const std::string& port_name, StepReport& line_quiet) {
-    line_quiet = Failed("line quiet", "not checked: no KelvoM board answers");
+StepReport CheckIdentity(SelftestRun& run) {
     return InOpening(
-        port_name, "identity",
+        run.port,
         [&](ComPort& port) {
             const auto sent = Clock::now();
             const std::string identity = BoardGetId(port);
-            if (identity.empty()) return Failed("identity", NoAnswerReason(port, sent));
+            if (identity.empty()) return Failed(NoAnswerReason(port, sent));
             if (identity.rfind("KV", 0) != 0) {
-                return Failed("identity",
-                              "the answer \"" + identity +
+                return Failed("the answer \"" + identity +
                                   "\" is not a KelvoM board's (it must begin with \"KV\")",
                               identity);
             }
-            const std::vector<std::uint8_t> stray = Drain(port, 32);
-            line_quiet =
-                stray.empty()
-                    ? Passed("line quiet", "nothing after the identity reply")
-                    : Failed("line quiet",
-                             std::to_string(stray.size()) +
-                                 " stray bytes came after the identity reply (" + ByteList(stray) +
-                                 "): noise on the line, a wrong baud rate or firmware "
-                                 "that sends more than it should",
-                             ByteList(stray));
-            return Passed("identity", identity);
+            run.stray = Drain(port, 32);
+            return Passed(identity);
         },
         "the port does not open (kelvo-cli list tells why)");
 }
 
-StepReport CheckCrystal(const std::string& port_name) {
-    return InOpening(port_name, "crystal", [](ComPort& port) {
+StepReport CheckLineQuiet(SelftestRun& run) {
+    const std::vector<std::uint8_t>& stray = run.stray;
+    if (stray.empty()) return Passed("nothing after the identity reply");
+    return Failed(std::to_string(stray.size()) + " stray bytes came after the identity reply (" +
+                      ByteList(stray) +
+                      "): noise on the line, a wrong baud rate or firmware that sends more "
+                      "than it should",
+                  ByteList(stray));
+}
+
+StepReport CheckCrystal(SelftestRun& run) {
+    return InOpening(run.port, [](ComPort& port) {
         const std::string crystal = BoardGetXtal(port);
-        if (crystal.empty()) return Failed("crystal", "no crystal text came back");
+        if (crystal.empty()) return Failed("no crystal text came back");
         const bool readable = std::none_of(crystal.begin(), crystal.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         });
         if (!readable) {
-            return Failed("crystal", "the crystal text holds control bytes: a garbled reply",
-                          crystal);
+            return Failed("the crystal text holds control bytes: a garbled reply", crystal);
         }
-        return Passed("crystal", crystal);
+        return Passed(crystal);
     });
 }
 
-StepReport CheckClock(const std::string& port_name) {
-    return InOpening(port_name, "clock", [](ComPort& port) {
+StepReport CheckClock(SelftestRun& run) {
+    return InOpening(run.port, [](ComPort& port) {
         const std::uint32_t seconds = SecondsSinceLocalMidnight(std::chrono::system_clock::now());
         char time[16];
         std::snprintf(time, sizeof time, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
                       seconds % 60);
         if (!BoardSetTimeOfDay(port, seconds)) {
-            return Failed("clock", "the port took no bytes");
+            return Failed("the port took no bytes");
         }
-        return Passed("clock", "set to " + std::string(time) +
-                                   " (sent; the board cannot report its clock back)");
+        return Sent("set to " + std::string(time) + " (the board cannot report its clock back)");
     });
 }
 
-StepReport CheckLed(const std::string& port_name, int led, PortBit bit) {
+StepReport CheckLed(SelftestRun& run, int led) {
+    const PortBit bit = run.settings.led_bits[static_cast<std::size_t>(led - 1)];
     const std::string name = "LED" + std::to_string(led);
-    return InOpening(port_name, name, [&](ComPort& port) {
+    return InOpening(run.port, [&](ComPort& port) {
         const auto set = led == 1 ? BoardSetLed1 : BoardSetLed2;
         RegisterImage on;
         RegisterImage off;
         set(port, true);
-        if (!ReadImage(port, on)) return Failed(name, kShortRegisters);
+        if (!ReadImage(port, on)) return Failed(kShortRegisters);
         set(port, false);
-        if (!ReadImage(port, off)) return Failed(name, kShortRegisters);
+        if (!ReadImage(port, off)) return Failed(kShortRegisters);
         const bool lit = BitOf(on.port[static_cast<std::size_t>(bit.port)], bit.bit);
         const bool dark = !BitOf(off.port[static_cast<std::size_t>(bit.port)], bit.bit);
         const std::string measured = BitName(bit) + " " + (lit ? "1" : "0") + " when on, " +
                                      (dark ? "0" : "1") + " when off";
         if (!lit || !dark) {
-            return Failed(name,
-                          "switching " + name + " " + (lit ? "off" : "on") + " left " +
+            return Failed("switching " + name + " " + (lit ? "off" : "on") + " left " +
                               BitName(bit) + " at " + (lit ? "1" : "0") +
                               ": the board did not switch the LED's pin (or --led-bits names "
                               "another pin)",
@@ -227,19 +213,18 @@ StepReport CheckLed(const std::string& port_name, int led, PortBit bit) {
         }
         const bool output = BitOf(on.ddr[static_cast<std::size_t>(bit.port)], bit.bit);
         if (!output) {
-            return Failed(name,
-                          BitName(bit) +
+            return Failed(BitName(bit) +
                               " follows, but its DDR bit is 0: the pin is an input "
                               "and the LED stays dark",
                           measured);
         }
-        return Passed(name, measured);
+        return Passed(measured);
     });
 }
 
-StepReport CheckDacLevels(const std::string& port_name, const SelftestSettings& settings) {
-    const std::string name = "DAC levels";
-    return InOpening(port_name, name, [&](ComPort& port) {
+StepReport CheckDacLevels(SelftestRun& run) {
+    const SelftestSettings& settings = run.settings;
+    StepReport report = InOpening(run.port, [&](ComPort& port) {
         const auto supply = static_cast<float>(settings.vcc);
         const std::string channel = "ADC" + std::to_string(settings.loop_channel);
         BoardSetAdcRef(port, kAvcc);
@@ -248,7 +233,7 @@ StepReport CheckDacLevels(const std::string& port_name, const SelftestSettings& 
         for (const std::uint8_t level : {0, 64, 128, 192, 255}) {
             BoardSetDac(port, kDacLevel, level, 0);
             AdcValues codes{};
-            if (!ReadSettledAdc(port, codes)) return Failed(name, kShortAdc, measured);
+            if (!ReadSettledAdc(port, codes)) return Failed(kShortAdc, measured);
             const int read = codes[static_cast<std::size_t>(settings.loop_channel)];
             const int expected = ExpectedLoopCode(level, supply);
             measured += (measured.empty() ? "" : ", ") + std::to_string(level) + " -> " +
@@ -263,20 +248,21 @@ StepReport CheckDacLevels(const std::string& port_name, const SelftestSettings& 
             }
         }
         BoardSetDac(port, kDacOff, 0, 0);
-        if (!reason.empty()) return Failed(name, reason, measured);
-        return Passed(name, channel + " under AVCC, level -> read (expected): " + measured);
+        if (!reason.empty()) return Failed(reason, measured);
+        return Passed(channel + " under AVCC, level -> read (expected): " + measured);
     });
+    run.levels_shown = report.verdict == Verdict::kPassed;
+    return report;
 }
 
-StepReport CheckDacWaveforms(const std::string& port_name, const SelftestSettings& settings,
-                             bool levels_passed) {
-    const std::string name = "DAC waveforms";
+StepReport CheckDacWaveforms(SelftestRun& run) {
+    const SelftestSettings& settings = run.settings;
     const std::string channel = "ADC" + std::to_string(settings.loop_channel);
-    if (!levels_passed) {
-        return Failed(name, "not checked: the DAC levels did not show on " + channel +
-                                ", so its moving would prove nothing");
+    if (!run.levels_shown) {
+        return Failed("not checked: the DAC levels did not show on " + channel +
+                      ", so its moving would prove nothing");
     }
-    return InOpening(port_name, name, [&](ComPort& port) {
+    return InOpening(run.port, [&](ComPort& port) {
         // A waveform between 0 and 255 sweeps the whole range; an eighth of it is movement
         // no jitter makes. The board's waveform period is its own, so the channel is watched
         // for up to 3 s.
@@ -292,7 +278,7 @@ StepReport CheckDacWaveforms(const std::string& port_name, const SelftestSetting
             int high = 0;
             while (high - low < kMovement && Clock::now() - start < kWatch) {
                 AdcValues codes{};
-                if (!BoardReadAdc(port, codes)) return Failed(name, kShortAdc, measured);
+                if (!BoardReadAdc(port, codes)) return Failed(kShortAdc, measured);
                 const int code = codes[static_cast<std::size_t>(settings.loop_channel)];
                 low = std::min(low, code);
                 high = std::max(high, code);
@@ -304,8 +290,7 @@ StepReport CheckDacWaveforms(const std::string& port_name, const SelftestSetting
             measured += (measured.empty() ? "" : ", ") + seen;
             if (high - low < kMovement) {
                 BoardSetDac(port, kDacOff, 0, 0);
-                return Failed(name,
-                              "with the DAC on " + std::string(mode_name) + " " + channel +
+                return Failed("with the DAC on " + std::string(mode_name) + " " + channel +
                                   " stayed within " + std::to_string(low) + ".." +
                                   std::to_string(high) +
                                   " for 3 s: the board did not run the waveform",
@@ -313,52 +298,100 @@ StepReport CheckDacWaveforms(const std::string& port_name, const SelftestSetting
             }
         }
         BoardSetDac(port, kDacOff, 0, 0);
-        return Passed(name, channel + " moved: " + measured);
+        return Passed(channel + " moved: " + measured);
     });
 }
 
-StepReport CheckLcd(const std::string& port_name) {
-    const std::string name = "LCD";
+StepReport CheckLcd(SelftestRun& run) {
     const std::vector<std::string> pattern = {"KelvoM self-test", "0123456789ABCDEF"};
-    const StepReport shown = InOpening(port_name, name, [&](ComPort& port) {
+    const StepReport shown = InOpening(run.port, [&](ComPort& port) {
         BoardWriteLcd(port, pattern);
         // The text has no reply: the board answering right after it shows that it took the
         // text whole and is listening again.
-        if (!BoardIsPresent(port)) {
-            return Failed(name, "the board stopped answering after the LCD text");
-        }
-        return Passed(name, "");
+        if (!BoardIsPresent(port)) return Failed("the board stopped answering after the LCD text");
+        return Sent("");
     });
-    if (!shown.passed) return shown;
+    if (shown.verdict == Verdict::kFailed) return shown;
     std::this_thread::sleep_for(milliseconds(1000));  // for whoever watches the display
-    return InOpening(port_name, name, [&](ComPort& port) {
+    return InOpening(run.port, [&](ComPort& port) {
         BoardWriteLcd(port, {});
         if (!BoardIsPresent(port)) {
-            return Failed(name, "the board stopped answering after the LCD was cleared");
+            return Failed("the board stopped answering after the LCD was cleared");
         }
-        return Passed(name, "\"" + pattern[0] + "\" / \"" + pattern[1] +
-                                "\" shown for 1 s, then cleared (the board cannot report its "
-                                "display back: look at it)");
+        return Sent("\"" + pattern[0] + "\" / \"" + pattern[1] +
+                    "\" shown for 1 s, then cleared (the board cannot report its display back: "
+                    "look at it)");
     });
 }
 
-StepReport PutOutputsAtRest(const std::string& port_name, const SelftestSettings& settings) {
-    const std::string name = "outputs at rest";
-    return InOpening(port_name, name, [&](ComPort& port) {
+StepReport PutOutputsAtRest(SelftestRun& run) {
+    return InOpening(run.port, [&](ComPort& port) {
         BoardSetDac(port, kDacOff, 0, 0);
         BoardSetLed1(port, false);
         BoardSetLed2(port, false);
         RegisterImage image;
-        if (!ReadImage(port, image)) return Failed(name, kShortRegisters);
+        if (!ReadImage(port, image)) return Failed(kShortRegisters);
         std::string lit;
-        for (const PortBit bit : settings.led_bits) {
+        for (const PortBit bit : run.settings.led_bits) {
             if (BitOf(image.port[static_cast<std::size_t>(bit.port)], bit.bit)) {
                 lit += (lit.empty() ? "" : ", ") + BitName(bit);
             }
         }
-        if (!lit.empty()) return Failed(name, "LED pins still high: " + lit);
-        return Passed(name, "DAC off, LED1 and LED2 off");
+        if (!lit.empty()) return Failed("LED pins still high: " + lit);
+        return Passed("DAC off, LED1 and LED2 off");
     });
+}
+
+}  // namespace
+
+const std::vector<SelftestStep>& SelftestSteps() {
+    static const std::vector<SelftestStep> steps = {
+        {"identity",
+         "the board answers \"?\" with a text beginning \"KV\"; a late answer\n"
+         "is told apart from none",
+         CheckIdentity},
+        {"line quiet", "no stray byte follows the identity reply", CheckLineQuiet},
+        {"crystal", "the crystal text comes back readable; not that the crystal runs",
+         CheckCrystal},
+        {"clock",
+         "SENT: the clock command went out; the board cannot report its\n"
+         "clock back, so whether it keeps the time is not shown",
+         CheckClock},
+        {"LED1",
+         "the LED's bit (--led-bits) reads 1 when on and 0 when off, and\n"
+         "the pin is an output; not that the LED itself lights",
+         [](SelftestRun& run) { return CheckLed(run, 1); }},
+        {"LED2", "as LED1, for the second LED", [](SelftestRun& run) { return CheckLed(run, 2); }},
+        {"DAC levels",
+         "levels 0, 64, 128, 192 and 255 read back on the ADC channel wired\n"
+         "to the DAC (--loop-channel) under AVCC (--vcc), within --tolerance\n"
+         "steps: the DAC and that channel work together",
+         CheckDacLevels},
+        {"DAC waveforms",
+         "sawtooth, triangle and square move the loop channel; not their\n"
+         "shape or period",
+         CheckDacWaveforms},
+        {"LCD",
+         "SENT: a test pattern for 1 s, then a clear, went out and the board\n"
+         "answers after each; it cannot report its display back: look at it",
+         CheckLcd},
+        {"outputs at rest", "the DAC off and both LED bits read back 0 (also after Ctrl+C)",
+         PutOutputsAtRest},
+    };
+    return steps;
+}
+
+int ExpectedLoopCode(std::uint8_t level, float supply) {
+    const float volts = DacVolts(level, supply);
+    int best = 0;
+    for (int code = 1; code <= 1023; ++code) {
+        const auto code_u = static_cast<std::uint16_t>(code);
+        if (std::fabs(AdcVolts(code_u, supply) - volts) <
+            std::fabs(AdcVolts(static_cast<std::uint16_t>(best), supply) - volts)) {
+            best = code;
+        }
+    }
+    return best;
 }
 
 }  // namespace kelvo::cli

@@ -8,24 +8,34 @@
 
 namespace kelvo::cli {
 
+// What a step found. Some commands have no reply, so the board cannot show that it obeyed
+// them: their steps can only say that the bytes went out ("sent"), never "passed".
+enum class Verdict { kPassed, kSent, kFailed };
+
 struct StepReport {
-    std::string name;
-    bool passed = false;
-    std::string measured;  // what the step saw, also when it passed
+    Verdict verdict = Verdict::kFailed;
+    std::string measured;  // what the step saw, also when it did not fail
     std::string reason;    // why it failed, for the technician at the bench
 };
 
-// The steps, in the order they run. The first one decides whether the others run at all: with
-// no KelvoM board answering there is nothing to check.
-StepReport CheckIdentity(const std::string& port, StepReport& line_quiet);
-StepReport CheckCrystal(const std::string& port);
-StepReport CheckClock(const std::string& port);
-StepReport CheckLed(const std::string& port, int led, PortBit bit);
-StepReport CheckDacLevels(const std::string& port, const SelftestSettings& settings);
-StepReport CheckDacWaveforms(const std::string& port, const SelftestSettings& settings,
-                             bool levels_passed);
-StepReport CheckLcd(const std::string& port);
-StepReport PutOutputsAtRest(const std::string& port, const SelftestSettings& settings);
+// What the steps of one self-test hand on to later steps.
+struct SelftestRun {
+    const std::string& port;
+    const SelftestSettings& settings;
+    std::vector<std::uint8_t> stray;  // what followed the identity reply in its opening
+    bool levels_shown = false;        // the DAC levels read back on the loop channel
+};
+
+struct SelftestStep {
+    const char* name;
+    const char* proves;  // for --help: what the step can show of the board, and what not
+    StepReport (*check)(SelftestRun& run);
+};
+
+// The steps, in the order they run. The first one decides whether the others run at all:
+// with no KelvoM board answering there is nothing to check. The last one puts the outputs at
+// rest and runs also after a stop.
+const std::vector<SelftestStep>& SelftestSteps();
 
 // The ADC code whose voltage, by the window's conversion, is nearest to the DAC level's
 // voltage by the window's other conversion, both under the supply as reference (AVCC).

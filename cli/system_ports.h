@@ -10,13 +10,11 @@ bool IsPortName(const std::string& name);
 
 // kelvo-cli's words about ports that hold only on this system.
 struct SystemPortTexts {
-    const char* port_option;   // --port's description
     const char* port_names;    // the names --port takes, as a correction
-    const char* port_usage;    // the names --port takes, in the overview
-    const char* list_summary;  // "list" in one line
-    const char* list_usage;    // "list" in the overview, lines after the first indented
+    const char* port_usage;    // the names --port takes, in the help
+    const char* list_summary;  // what "list" does
     const char* names_help;    // the overview's last lines: how COMn finds its device
-    const char* link_usage;    // "link" in the overview; empty where there is no link
+    const char* link_summary;  // what "link" does; empty where there is no link
 };
 
 const SystemPortTexts& PortTexts();

@@ -9,13 +9,11 @@ bool IsPortName(const std::string& name) {
 
 const SystemPortTexts& PortTexts() {
     static const SystemPortTexts texts = {
-        R"(the port to talk to: COM1, COM2, ... or a device name such as \\.\CNCA0)",
         R"(COM1, COM2, ... or a device name such as \\.\CNCA0)",
         R"(COM1, COM2, ..., any letter case, COM10 and above too, or a device name
-                           such as \\.\CNCA0)",
-        "COM1 to COM8: what Windows says about each, whether a board answers",
+such as \\.\CNCA0)",
         R"(COM1 to COM8: what Windows says about each (missing, busy or access
-                           denied, free) and whether a board answers there)",
+denied, free) and whether a board answers there)",
         R"(Ports: COMn is the Windows port of that name (the device \\.\COMn).
 )",
         ""};

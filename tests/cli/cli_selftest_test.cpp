@@ -1,5 +1,6 @@
-// kelvo-cli selftest against the simulated board: it passes on a sound board, and each fault
-// of the simulator fails the step it concerns, with a reason a technician can act on.
+// kelvo-cli selftest against the simulated board: it passes on a sound board, with the steps
+// the board cannot report back only "sent", and each fault of the simulator fails the step it
+// concerns, with a reason a technician can act on.
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,20 @@ using testing::Finished;
 using testing::Json;
 using testing::SimulatorProcess;
 
-const std::vector<std::string> kSteps = {
-    "identity", "line quiet", "crystal",       "clock", "LED1",
-    "LED2",     "DAC levels", "DAC waveforms", "LCD",   "outputs at rest"};
+struct Step {
+    std::string name;
+    std::string verdict;  // on a sound board
+};
 
-// The report line of a step: "PASS  name  ..." or "FAIL  name  ...".
+const std::vector<Step> kSteps = {{"identity", "passed"},   {"line quiet", "passed"},
+                                  {"crystal", "passed"},    {"clock", "sent"},
+                                  {"LED1", "passed"},       {"LED2", "passed"},
+                                  {"DAC levels", "passed"}, {"DAC waveforms", "passed"},
+                                  {"LCD", "sent"},          {"outputs at rest", "passed"}};
+
+// The report line of a step: "PASS  name  ...", "SENT  name  ..." or "FAIL  name  ...".
 std::string LineOf(const std::string& report, const std::string& step) {
-    for (const char* verdict : {"PASS  ", "FAIL  "}) {
+    for (const char* verdict : {"PASS  ", "SENT  ", "FAIL  "}) {
         const auto start = report.find(verdict + step + " ");
         if (start != std::string::npos) {
             return report.substr(start, report.find('\n', start) - start);
@@ -43,11 +51,17 @@ TEST_F(CliSelftestTest, ASoundBoardPassesEveryStepAndIsLeftAtRest) {
     SimulatorProcess sim(KELVO_SIM_PATH, 2);
     const Finished text = Cli({"--port", "COM2", "selftest"});
     EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
-    for (const std::string& step : kSteps) {
-        EXPECT_EQ(LineOf(text.out, step).rfind("PASS", 0), 0u) << step << "\n" << text.out;
+    for (const Step& step : kSteps) {
+        const char* verdict = step.verdict == "sent" ? "SENT" : "PASS";
+        EXPECT_EQ(LineOf(text.out, step.name).rfind(verdict, 0), 0u) << step.name << "\n"
+                                                                     << text.out;
     }
     EXPECT_NE(LineOf(text.out, "DAC levels").find("128 -> "), std::string::npos);
-    EXPECT_NE(text.out.find("Self-test passed: all 10 steps"), std::string::npos);
+    EXPECT_NE(LineOf(text.out, "clock").find("the board cannot report its clock back"),
+              std::string::npos);
+    EXPECT_NE(text.out.find("Self-test passed: all 8 measured steps; 2 sent only (clock, LCD)"),
+              std::string::npos)
+        << text.out;
     // The LCD pattern went out and was cleared; the outputs ended at rest.
     EXPECT_TRUE(sim.WaitForOutput("D  LCD \"KelvoM self-test\" / \"0123456789ABCDEF\""));
     EXPECT_TRUE(sim.WaitForOutput("D  LCD \" \" / \" \""));
@@ -69,8 +83,9 @@ TEST_F(CliSelftestTest, JsonCarriesTheWholeReport) {
     EXPECT_TRUE(report["passed"].get<bool>());
     ASSERT_EQ(report["steps"].size(), kSteps.size());
     for (std::size_t i = 0; i < kSteps.size(); ++i) {
-        EXPECT_EQ(report["steps"][i]["name"], kSteps[i]);
-        EXPECT_TRUE(report["steps"][i]["passed"].get<bool>()) << kSteps[i];
+        EXPECT_EQ(report["steps"][i]["name"], kSteps[i].name);
+        EXPECT_EQ(report["steps"][i]["verdict"], kSteps[i].verdict) << kSteps[i].name;
+        EXPECT_FALSE(report["steps"][i].contains("reason")) << kSteps[i].name;
     }
     EXPECT_EQ(report["steps"][0]["measured"], "KV-M simulated board 1.0");
 }

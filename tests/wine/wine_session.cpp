@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 namespace kelvo::testing {
@@ -30,12 +29,22 @@ void RunLogged(const std::vector<std::string>& command, milliseconds limit) {
     }
 }
 
-void WritePortsRegistry(const fs::path& file) {
-    std::ofstream reg(file);
-    reg << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n";
-    for (const int number : kMappedPorts) {
-        reg << "\"COM" << number << "\"=\""
-            << (WineSession::Ports() / ("COM" + std::to_string(number))).string() << "\"\n";
+// Takes the environment that scripts/wine-prefix.sh gives a prefix in the folder, in place of
+// the test's own: every Wine program the tests start then finds the prefix.
+void TakeWineEnvironment() {
+    const Finished printed =
+        RunToEnd({"bash", KELVO_WINE_PREFIX_SCRIPT, "environment", folder.string()});
+    if (printed.exit_code != 0) {
+        throw std::runtime_error("wine-prefix.sh environment failed: " + printed.err);
+    }
+    clearenv();
+    for (std::size_t start = 0, end; start < printed.out.size(); start = end + 1) {
+        end = std::min(printed.out.find('\0', start), printed.out.size());
+        const std::string entry = printed.out.substr(start, end - start);
+        const auto equals = entry.find('=');
+        if (equals != std::string::npos) {
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
     }
 }
 
@@ -43,15 +52,10 @@ void WritePortsRegistry(const fs::path& file) {
 
 void WineSession::Start(const fs::path& where, bool on_screen) {
     folder = where;
-    setenv("WINEPREFIX", Prefix().c_str(), 1);
-    setenv("WINEDEBUG", "-all", 1);
-    // No Mono or Gecko is installed: do not offer to fetch them.
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-    // A Russian Windows: the ANSI code page is 1251, as at the board's benches.
-    setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    // Windows programs draw on the X display that the tests were given, or on none.
-    if (!on_screen) unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    setenv("KELVO_WINE_LOADER", KELVO_WINE_LOADER, 1);
+    setenv("KELVO_WINE_SERVER", KELVO_WINE_SERVER, 1);
+    setenv("KELVO_WINE_ON_SCREEN", on_screen ? "1" : "0", 1);
+    TakeWineEnvironment();
 
     // A run that crashed may have left its server up: stop it before its prefix goes.
     if (fs::exists(Prefix())) {
@@ -59,17 +63,13 @@ void WineSession::Start(const fs::path& where, bool on_screen) {
     }
     fs::remove_all(folder);
     fs::create_directories(Ports());
-    for (const int number : kMappedPorts) PointPort(number, folder / "nowhere");
-
-    // The prefix and its port map, then a server that stays up with the helper processes, all
-    // with their output in the log.
-    const milliseconds boot(180000);
-    RunLogged({KELVO_WINE_LOADER, "wineboot", "-i"}, boot);
-    WritePortsRegistry(folder / "ports.reg");
-    RunLogged({KELVO_WINE_LOADER, "regedit", "/S", (folder / "ports.reg").string()}, boot);
-    RunLogged({KELVO_WINE_SERVER, "-w"}, boot);
-    RunLogged({KELVO_WINE_SERVER, "-p"}, boot);
-    RunLogged({KELVO_WINE_LOADER, "cmd", "/c", "exit"}, boot);
+    std::vector<std::string> make = {"bash", KELVO_WINE_PREFIX_SCRIPT, "make", folder.string()};
+    for (const int number : kMappedPorts) {
+        PointPort(number, folder / "nowhere");
+        const std::string name = "COM" + std::to_string(number);
+        make.push_back(name + "=" + (Ports() / name).string());
+    }
+    RunLogged(make, milliseconds(600000));
 }
 
 void WineSession::Stop() {
