@@ -12,7 +12,7 @@ namespace kelvo {
 // away. One instance at a time.
 class SignalPipe {
   public:
-    explicit SignalPipe(std::initializer_list<int> signals);
+    explicit SignalPipe(std::initializer_list<int> caught);
     ~SignalPipe();
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
