@@ -35,6 +35,13 @@ std::string Listed(const std::array<std::string_view, N>& names) {
     return text;
 }
 
+template <std::size_t N>
+std::string NameAt(const std::array<std::string_view, N>& names, int index) {
+    return index >= 0 && index < static_cast<int>(N)
+               ? std::string(names[static_cast<std::size_t>(index)])
+               : "?";
+}
+
 }  // namespace
 
 std::optional<int> ReferenceIndex(const std::string& word) {
@@ -107,15 +114,11 @@ std::string NoArguments(const Words& words, const std::string& command) {
 }
 
 std::string DacModeName(int mode) {
-    return mode >= 0 && mode < static_cast<int>(kDacModeNames.size())
-               ? std::string(kDacModeNames[static_cast<std::size_t>(mode)])
-               : "?";
+    return NameAt(kDacModeNames, mode);
 }
 
 std::string ReferenceName(int reference) {
-    return reference >= 0 && reference < static_cast<int>(kAdcReferenceNames.size())
-               ? std::string(kAdcReferenceNames[static_cast<std::size_t>(reference)])
-               : "?";
+    return NameAt(kAdcReferenceNames, reference);
 }
 
 }  // namespace kelvo::cli
