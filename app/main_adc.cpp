@@ -41,11 +41,11 @@ void TfrmMain::UpdateAdc() {
     if (!WithPort(PortName, [&](ComPort& port) { return BoardReadAdc(port, codes); })) return;
 
     const QChar separator = RegionalDecimalSeparator();
-    const QString reference_kind = cmbVREF->currentText();
-    if (reference_kind == QStringLiteral("AVCC")) {
+    const int reference_kind = cmbVREF->currentIndex();
+    if (reference_kind == static_cast<int>(AdcReference::kAvcc)) {
         WriteReferenceText(*this, EditVCC->text());
         EditVREF->setEnabled(false);
-    } else if (reference_kind == QStringLiteral("IntRef")) {
+    } else if (reference_kind == static_cast<int>(AdcReference::kInternal)) {
         EditVREF->setEnabled(true);
         WriteReferenceText(*this, InternalReferenceText(separator));
     } else {

@@ -16,17 +16,6 @@
 // The DAC panel: the mode, one or two levels and their voltages under the supply voltage.
 
 namespace kelvo {
-namespace {
-
-// The modes, by their item in the mode list.
-constexpr int kDacOff = 0;
-constexpr int kDacLevel = 1;
-
-bool IsWaveform(int mode) {
-    return mode != kDacOff && mode != kDacLevel;
-}
-
-}  // namespace
 
 // Everything is converted before anything is shown or sent, so a text that does not convert
 // changes nothing. Only the low byte of each level counts; the maximum is shown in every mode.
@@ -55,13 +44,13 @@ void TfrmMain::cmbDACChange(QObject* /*Sender*/) {
         lblDACmin->setText(QStringLiteral("Значение"));
         lblDACmax->setEnabled(false);
         EditDACMax_Hex->setEnabled(false);
-    } else if (IsWaveform(mode)) {
+    } else if (IsDacWaveform(mode)) {
         EditPeriod->setText(QString());
         lblDACmin->setText(QStringLiteral("Минимум"));
         lblDACmax->setEnabled(true);
         EditDACMax_Hex->setEnabled(true);
     }
-    if (!IsWaveform(mode)) EditPeriod->setText(QString::number(SavedPeriod));
+    if (!IsDacWaveform(mode)) EditPeriod->setText(QString::number(SavedPeriod));
 
     UpdateDac();
 }

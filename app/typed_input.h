@@ -12,7 +12,8 @@ namespace kelvo {
 // The decimal separator of the user's regional settings ("," under ru_RU, "." under C).
 QChar RegionalDecimalSeparator();
 
-// The voltage of the internal reference, 2,56 V, as the reference field shows it.
+// The voltage of the internal reference as the reference field shows it
+// (core::InternalReferenceText).
 QString InternalReferenceText(QChar decimal_separator);
 
 // The key filters return the character to insert, or the NUL character to discard the key.

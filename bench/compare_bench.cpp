@@ -1,5 +1,5 @@
 // The poll tick beside the tools a user would pick instead: the same three openings (identity,
-// ADC, registers) on the same simulated boards and ptys, done by our Com_port/Board, by Qt's
+// ADC, registers) on the same simulated boards and ptys, done by our ComPort/Board, by Qt's
 // QSerialPort and by a pyserial script, with the line timing off and on; then what a silent
 // board costs our tick and our connection update against their read time-outs. Prints
 // Markdown tables; judges nothing.
@@ -191,7 +191,7 @@ void Run(int ticks_line_off, int ticks_line_on) {
         const PerTick python = PyserialTicks(device, ticks);
         const char* line = line_speed ? "on" : "off";
         for (const auto& [tool, figures] :
-             {std::pair{"Com_port/Board (ours)", ours}, std::pair{"QSerialPort", qt},
+             {std::pair{"ComPort/Board (ours)", ours}, std::pair{"QSerialPort", qt},
               std::pair{"pyserial", python}}) {
             std::printf("| %s | %s | %.3f | %.3f | %.2f | %.2f |\n", tool, line, figures.wall_ms,
                         figures.cpu_ms, figures.wall_ms / ours.wall_ms,

@@ -20,8 +20,7 @@ std::string ReadText(ComPort& port, int capacity) {
 
 bool BoardIsPresent(ComPort& port) {
     WriteByte(port, '?');
-    const std::string reply = ReadText(port, kIdCapacity);
-    return reply.size() >= 2 && reply[0] == 'K' && reply[1] == 'V';
+    return IsKelvoIdentity(ReadText(port, kIdCapacity));
 }
 
 std::string BoardGetId(ComPort& port) {
@@ -110,8 +109,8 @@ void BoardSetDac(ComPort& port, int mode, std::uint8_t minimum, std::uint8_t max
     WriteByte(port, 0);
     WriteByte(port, 'V');
     WriteByte(port, mode_byte);
-    if (mode_byte != 0) WriteByte(port, minimum);
-    if (mode_byte != 0 && mode_byte != 1) WriteByte(port, maximum);
+    if (mode_byte != kDacOff) WriteByte(port, minimum);
+    if (mode_byte != kDacOff && mode_byte != kDacLevel) WriteByte(port, maximum);
 }
 
 void BoardWriteLcd(ComPort& port, const std::vector<std::string>& lines) {

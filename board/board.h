@@ -1,24 +1,20 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "board_vocabulary.h"
 #include "com_port.h"
 
 namespace kelvo {
 
-// One run of the register image, in the order of ports B, C, D, E.
-using RegisterRun = std::array<std::uint8_t, 4>;
-using AdcValues = std::array<std::uint16_t, 8>;
-
 // The board's commands, one function each. None opens, closes, waits between bytes or retries;
-// replies are read by the rules of Com_port, so a silent board costs its read time-outs and a
+// replies are read by the rules of ComPort, so a silent board costs its read time-outs and a
 // port that did not open costs nothing. Texts are UTF-8 here and Windows-1251 on the wire.
 
-// "?": true when the identity reply begins with the capitals "KV".
+// "?": true when the identity reply is a KelvoM board's (IsKelvoIdentity).
 bool BoardIsPresent(ComPort& port);
 
 // "?": the identity text, at most 39 characters; empty when the board is silent.
@@ -51,11 +47,11 @@ bool BoardWritePorts(ComPort& port, const RegisterRun& port_run, const RegisterR
 // "AR": eight 16-bit conversion results, high byte first.
 bool BoardReadAdc(ComPort& port, AdcValues& values);
 
-// "AF" and the low byte of the reference index (0 AREF, 1 AVCC, 2 IntRef).
+// "AF" and the low byte of the reference index (AdcReference).
 bool BoardSetAdcRef(ComPort& port, int index);
 
-// "V" 0 then "V" and the low byte of mode, followed by the minimum unless that byte is 0 and
-// by the maximum unless it is 0 or 1.
+// "V" 0 then "V" and the low byte of mode (DacMode), followed by the minimum unless that byte is 0
+// and by the maximum unless it is 0 or 1.
 void BoardSetDac(ComPort& port, int mode, std::uint8_t minimum, std::uint8_t maximum);
 
 // "D" and every line ended by a line feed; fewer than two lines are padded with lines of one

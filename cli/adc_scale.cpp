@@ -1,29 +1,17 @@
 #include "adc_scale.h"
 
 #include <charconv>
-#include <string>
 
-#include "value_text.h"
 #include "voltages.h"
 
 namespace kelvo::cli {
-namespace {
-
-float InternalReferenceVolts() {
-    const std::string text = core::InternalReferenceText(".");
-    long double volts = 0;
-    std::from_chars(text.data(), text.data() + text.size(), volts);
-    return static_cast<float>(volts);
-}
-
-}  // namespace
 
 float ReferenceVolts(const AdcScale& scale) {
-    switch (scale.reference) {
-        case 1:
+    switch (static_cast<AdcReference>(scale.reference)) {
+        case AdcReference::kAvcc:
             return static_cast<float>(scale.vcc);
-        case 2:
-            return InternalReferenceVolts();
+        case AdcReference::kInternal:
+            return static_cast<float>(kInternalReferenceVolts);
         default:
             return static_cast<float>(scale.vref);
     }

@@ -9,7 +9,7 @@
 namespace kelvo::cli {
 
 // The reference voltage in single precision, as the window's reference field gives it: --vref
-// for AREF, --vcc for AVCC, the internal 2.56 V for IntRef.
+// for AREF, --vcc for AVCC, kInternalReferenceVolts for IntRef.
 float ReferenceVolts(const AdcScale& scale);
 
 // The eight channels in volts under that reference, by the window's conversion.

@@ -20,13 +20,6 @@ void NoAnswer(Outcome& outcome, const std::string& port, const std::string& what
     outcome.error = port + ": the board stopped answering (" + what + ")";
 }
 
-std::string TimeText(std::uint32_t seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
-}
-
 void ShowRegisters(RegisterImage registers, Outcome& outcome) {
     nlohmann::json values = nlohmann::json::object();
     outcome.text += "      B     C     D     E\n";
@@ -88,8 +81,8 @@ void Act(const Request& request, ComPort& port, const std::string& identity, Out
             const std::uint32_t seconds =
                 SecondsSinceLocalMidnight(std::chrono::system_clock::now());
             BoardSetTimeOfDay(port, seconds);
-            outcome.text = "Clock set to " + TimeText(seconds) + "\n";
-            outcome.json["time"] = TimeText(seconds);
+            outcome.text = "Clock set to " + core::TimeOfDayText(seconds) + "\n";
+            outcome.json["time"] = core::TimeOfDayText(seconds);
             outcome.json["seconds"] = seconds;
             return;
         }
@@ -168,7 +161,7 @@ Outcome RunOnBoard(const Request& request) {
         return outcome;
     }
     const std::string identity = BoardGetId(port);
-    if (identity.rfind("KV", 0) != 0) {
+    if (!IsKelvoIdentity(identity)) {
         outcome.exit_code = kExitNoBoard;
         outcome.error = identity.empty() ? request.port + ": no board answers"
                                          : request.port + ": the answer \"" + identity +

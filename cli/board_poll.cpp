@@ -7,7 +7,7 @@ std::string Ask(ComPort& port, std::optional<int> reference, bool read_registers
                 PollResult& result) {
     const std::string identity = BoardGetId(port);
     if (identity.empty()) return "no answer";
-    if (identity.rfind("KV", 0) != 0) return "the answer \"" + identity + "\" is not a KelvoM's";
+    if (!IsKelvoIdentity(identity)) return "the answer \"" + identity + "\" is not a KelvoM's";
     if (reference) BoardSetAdcRef(port, *reference);
     if (!BoardReadAdc(port, result.codes)) return "the ADC reply did not come whole";
     if (read_registers &&

@@ -4,13 +4,11 @@
 #include <array>
 #include <cctype>
 
+#include "board_vocabulary.h"
 #include "register_names.h"
 
 namespace kelvo::cli {
 namespace {
-
-constexpr std::array<const char*, 5> kDacModes = {"off", "level", "sawtooth", "triangle", "square"};
-constexpr std::array<const char*, 3> kReferences = {"AREF", "AVCC", "IntRef"};
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -20,9 +18,9 @@ std::string Lower(std::string text) {
 
 // Index of a name in a list (any letter case), or the number itself when it is in range.
 template <std::size_t N>
-std::optional<int> Choice(const std::string& word, const std::array<const char*, N>& names) {
+std::optional<int> Choice(const std::string& word, const std::array<std::string_view, N>& names) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (Lower(word) == Lower(names[i])) return static_cast<int>(i);
+        if (Lower(word) == Lower(std::string(names[i]))) return static_cast<int>(i);
     }
     if (word.size() == 1 && word[0] >= '0' && static_cast<std::size_t>(word[0] - '0') < N) {
         return word[0] - '0';
@@ -31,20 +29,27 @@ std::optional<int> Choice(const std::string& word, const std::array<const char*,
 }
 
 template <std::size_t N>
-std::string Listed(const std::array<const char*, N>& names) {
+std::string Listed(const std::array<std::string_view, N>& names) {
     std::string text;
     for (std::size_t i = 0; i < N; ++i) text += (i == 0 ? "" : "|") + std::string(names[i]);
     return text;
 }
 
+template <std::size_t N>
+std::string NameAt(const std::array<std::string_view, N>& names, int index) {
+    return index >= 0 && index < static_cast<int>(N)
+               ? std::string(names[static_cast<std::size_t>(index)])
+               : "?";
+}
+
 }  // namespace
 
 std::optional<int> ReferenceIndex(const std::string& word) {
-    return Choice(word, kReferences);
+    return Choice(word, kAdcReferenceNames);
 }
 
 std::string ReferenceChoices() {
-    return Listed(kReferences);
+    return Listed(kAdcReferenceNames);
 }
 
 std::string ParseLed(const Words& words, Request& request) {
@@ -59,8 +64,8 @@ std::string ParseLed(const Words& words, Request& request) {
 
 std::string ParseDac(const Words& words, Request& request) {
     if (words.empty() || words.size() > 3) return "dac wants a mode and up to two levels";
-    const auto mode = Choice(words[0], kDacModes);
-    if (!mode) return "dac: \"" + words[0] + "\" is not a mode (" + Listed(kDacModes) + ")";
+    const auto mode = Choice(words[0], kDacModeNames);
+    if (!mode) return "dac: \"" + words[0] + "\" is not a mode (" + Listed(kDacModeNames) + ")";
     request.dac_mode = *mode;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const auto level = ParseByte(words[i]);
@@ -71,10 +76,10 @@ std::string ParseDac(const Words& words, Request& request) {
 }
 
 std::string ParseRef(const Words& words, Request& request) {
-    if (words.size() != 1) return "ref wants one reference: " + Listed(kReferences);
+    if (words.size() != 1) return "ref wants one reference: " + Listed(kAdcReferenceNames);
     const auto reference = ReferenceIndex(words[0]);
     if (!reference) {
-        return "ref: \"" + words[0] + "\" is not a reference (" + Listed(kReferences) + ")";
+        return "ref: \"" + words[0] + "\" is not a reference (" + Listed(kAdcReferenceNames) + ")";
     }
     request.reference = *reference;
     return "";
@@ -109,15 +114,11 @@ std::string NoArguments(const Words& words, const std::string& command) {
 }
 
 std::string DacModeName(int mode) {
-    return mode >= 0 && mode < static_cast<int>(kDacModes.size())
-               ? kDacModes[static_cast<std::size_t>(mode)]
-               : "?";
+    return NameAt(kDacModeNames, mode);
 }
 
 std::string ReferenceName(int reference) {
-    return reference >= 0 && reference < static_cast<int>(kReferences.size())
-               ? kReferences[static_cast<std::size_t>(reference)]
-               : "?";
+    return NameAt(kAdcReferenceNames, reference);
 }
 
 }  // namespace kelvo::cli

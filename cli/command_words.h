@@ -17,11 +17,11 @@ std::string ParseRef(const Words& words, Request& request);
 std::string ParseAssignments(const Words& words, Request& request);
 std::string NoArguments(const Words& words, const std::string& command);
 
-// 0 AREF, 1 AVCC, 2 IntRef, by name in any letter case or by number.
+// An AdcReference by its name in any letter case, or by its number.
 std::optional<int> ReferenceIndex(const std::string& word);
 std::string ReferenceChoices();  // "AREF|AVCC|IntRef"
 
-// Names as the program's lists show them.
+// The names of kDacModeNames and kAdcReferenceNames; "?" for a number out of range.
 std::string DacModeName(int mode);
 std::string ReferenceName(int reference);
 

@@ -8,7 +8,8 @@ namespace kelvo::cli {
 // The JSON that kelvo-cli prints: keys in sorted order, four spaces a level, an empty array or
 // object still opened and closed on lines of their own, text in UTF-8 with each byte that is
 // no part of a valid UTF-8 sequence written as U+FFFD, and a line feed at the end. Scripts
-// written against earlier versions compare this layout byte for byte.
+// may compare kelvo-cli's output byte for byte, so the layout is fixed here, not left to the
+// library's defaults.
 std::string JsonText(const nlohmann::json& value);
 
 }  // namespace kelvo::cli

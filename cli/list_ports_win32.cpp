@@ -79,7 +79,7 @@ Outcome ListPorts() {
             ComPort port;
             if (OpenComPort(port, name)) state.identity = BoardGetId(port);
             CloseComPort(port);
-            state.board = state.identity.rfind("KV", 0) == 0;
+            state.board = IsKelvoIdentity(state.identity);
         }
         outcome.text += name + "  " + StateText(state) + "\n";
         nlohmann::json json = nlohmann::json::object();

@@ -29,7 +29,7 @@ PortSurvey SurveyPorts() {
             ComPort port;
             if (OpenComPort(port, report.name)) {
                 report.identity = BoardGetId(port);
-                report.board = report.identity.rfind("KV", 0) == 0;
+                report.board = IsKelvoIdentity(report.identity);
             }
             CloseComPort(port);
         }

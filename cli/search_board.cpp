@@ -12,7 +12,7 @@ Outcome SearchBoard() {
         std::string identity;
         if (OpenComPort(port, name)) identity = BoardGetId(port);
         CloseComPort(port);
-        if (identity.rfind("KV", 0) == 0) {
+        if (IsKelvoIdentity(identity)) {
             outcome.text = name + "  " + identity + "\n";
             outcome.json["port"] = name;
             outcome.json["identity"] = identity;

@@ -18,10 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kAvcc = 1;
-constexpr int kDacOff = 0;
-constexpr int kDacLevel = 1;
-
 const char* const kGone =
     "the port does not open: the board or its USB adapter went away (kelvo-cli list tells why)";
 
@@ -141,9 +137,10 @@ StepReport CheckIdentity(SelftestRun& run) {
             const auto sent = Clock::now();
             const std::string identity = BoardGetId(port);
             if (identity.empty()) return Failed(NoAnswerReason(port, sent));
-            if (identity.rfind("KV", 0) != 0) {
+            if (!IsKelvoIdentity(identity)) {
                 return Failed("the answer \"" + identity +
-                                  "\" is not a KelvoM board's (it must begin with \"KV\")",
+                                  "\" is not a KelvoM board's (it must begin with \"" +
+                                  std::string(kIdentityPrefix) + "\")",
                               identity);
             }
             run.stray = Drain(port, 32);
@@ -179,13 +176,11 @@ StepReport CheckCrystal(SelftestRun& run) {
 StepReport CheckClock(SelftestRun& run) {
     return InOpening(run.port, [](ComPort& port) {
         const std::uint32_t seconds = SecondsSinceLocalMidnight(std::chrono::system_clock::now());
-        char time[16];
-        std::snprintf(time, sizeof time, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
         if (!BoardSetTimeOfDay(port, seconds)) {
             return Failed("the port took no bytes");
         }
-        return Sent("set to " + std::string(time) + " (the board cannot report its clock back)");
+        return Sent("set to " + core::TimeOfDayText(seconds) +
+                    " (the board cannot report its clock back)");
     });
 }
 
@@ -227,7 +222,7 @@ StepReport CheckDacLevels(SelftestRun& run) {
     StepReport report = InOpening(run.port, [&](ComPort& port) {
         const auto supply = static_cast<float>(settings.vcc);
         const std::string channel = "ADC" + std::to_string(settings.loop_channel);
-        BoardSetAdcRef(port, kAvcc);
+        BoardSetAdcRef(port, static_cast<int>(AdcReference::kAvcc));
         std::string measured;
         std::string reason;
         for (const std::uint8_t level : {0, 64, 128, 192, 255}) {
@@ -270,8 +265,8 @@ StepReport CheckDacWaveforms(SelftestRun& run) {
         constexpr auto kWatch = milliseconds(3000);
         constexpr auto kSampleStep = milliseconds(20);
         std::string measured;
-        for (const auto& [mode, mode_name] :
-             {std::pair{2, "sawtooth"}, std::pair{3, "triangle"}, std::pair{4, "square"}}) {
+        for (const DacMode mode : {kDacSawtooth, kDacTriangle, kDacSquare}) {
+            const std::string_view mode_name = kDacModeNames[mode];
             BoardSetDac(port, mode, 0, 255);
             const auto start = Clock::now();
             int low = 1023;

@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "link_swap.h"
 #include "machine_devices_posix.h"
 #include "port_names.h"
 #include "serial_devices.h"
@@ -152,18 +153,14 @@ Outcome RemoveLink(const fs::path& link, const std::string& port, Outcome outcom
     return outcome;
 }
 
-// Replaces the link in one step, so that a program opening COMn meanwhile finds the old
-// device or the new one, never none.
+// Replaces the link in one step (SwapLink).
 std::string PlaceLink(const fs::path& link, const fs::path& target) {
-    std::error_code error;
-    fs::create_directories(link.parent_path(), error);
-    const fs::path fresh = link.parent_path() / ("." + link.filename().string() + ".new");
-    fs::remove(fresh, error);
-    fs::create_symlink(target, fresh, error);
-    if (!error) fs::rename(fresh, link, error);
-    if (error) {
-        fs::remove(fresh);
-        return "cannot make the link " + link.string() + ": " + error.message();
+    std::error_code ignored;
+    fs::create_directories(link.parent_path(), ignored);
+    try {
+        SwapLink(link, target);
+    } catch (const fs::filesystem_error& error) {
+        return "cannot make the link " + link.string() + ": " + error.code().message();
     }
     return "";
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "board.h"
+#include "board_vocabulary.h"
 
 namespace kelvo {
 

@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "board_vocabulary.h"
 
 namespace kelvo::core {
 namespace {
@@ -70,7 +73,14 @@ std::string VoltageText(float volts, std::string_view decimal_separator) {
 }
 
 std::string InternalReferenceText(std::string_view decimal_separator) {
-    return "2" + std::string(decimal_separator) + "56";
+    return VoltageNumberText(static_cast<float>(kInternalReferenceVolts), decimal_separator);
+}
+
+std::string TimeOfDayText(std::uint32_t seconds) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text.data();
 }
 
 std::string VoltageNumberText(float volts, std::string_view decimal_separator) {

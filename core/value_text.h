@@ -28,7 +28,11 @@ std::string VoltageText(float volts, std::string_view decimal_separator);
 // The number of VoltageText without " V": "2,50", "1,235E4", "inf".
 std::string VoltageNumberText(float volts, std::string_view decimal_separator);
 
-// The voltage of the internal reference, 2.56 V, as the reference field shows it: "2,56".
+// The voltage of the internal reference (kInternalReferenceVolts) as the reference field shows
+// it: "2,56".
 std::string InternalReferenceText(std::string_view decimal_separator);
+
+// A time of day given in seconds since midnight as "HH:MM:SS".
+std::string TimeOfDayText(std::uint32_t seconds_since_midnight);
 
 }  // namespace kelvo::core

@@ -1,4 +1,4 @@
-// Every Board read and the Com_port reads beneath them, against whatever a board may answer:
+// Every Board read and the ComPort reads beneath them, against whatever a board may answer:
 // each call reads a bounded number of bytes (so it cannot hang), stays within its buffers, and
 // keeps exactly the text that the line carried, terminated and cut to its capacity.
 

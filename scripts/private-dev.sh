@@ -4,9 +4,10 @@
 # fd/stdin/stdout/stderr links. Ptys made in here (the simulator's, a test's) live in here.
 # Wine gives every /dev/ttyS*, /dev/ttyUSB* and /dev/ttyACM* it finds a COM number of its own,
 # and /dev/ttyS0 can be the machine's console; in here the only COM ports are those that a Wine
-# prefix's registry names. Run Wine through nothing else:
+# prefix's registry names. Run Wine through nothing else: scripts/with-wine.sh and the Wine
+# tests come in here themselves. To see what Wine would find:
 #
-#   bash scripts/private-dev.sh bash scripts/wine-run.sh build-win/bin/kelvo-cli.exe list
+#   bash scripts/private-dev.sh ls -l /dev
 #
 # The mounts need root: as another user it asks sudo for them and runs the command as you.
 set -euo pipefail

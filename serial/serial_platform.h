@@ -20,7 +20,7 @@ struct OpenedDevice {
     bool open = false;
 };
 
-// What Com_port needs from the operating system. One implementation per system, chosen at build
+// What ComPort needs from the operating system. One implementation per system, chosen at build
 // time; tests may put a decorator in front of it to watch the openings.
 class SerialPlatform {
   public:
@@ -52,10 +52,10 @@ class SerialPlatform {
     virtual bool Gone(NativeHandle handle) = 0;
 };
 
-// The platform that Com_port uses: the system's own unless a test installed another.
+// The platform that ComPort uses: the system's own unless a test installed another.
 SerialPlatform& CurrentSerialPlatform();
 
-// Makes Com_port use the given platform (nullptr: the system's own again). Returns the one that
+// Makes ComPort use the given platform (nullptr: the system's own again). Returns the one that
 // was in use. Not thread-safe: install before any port is opened.
 SerialPlatform* InstallSerialPlatform(SerialPlatform* platform);
 

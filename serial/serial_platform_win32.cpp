@@ -35,7 +35,7 @@ void SetTimeouts(HANDLE port) {
     SetCommTimeouts(port, &timeouts);
 }
 
-// The time limits that Com_port passes are those of the COMMTIMEOUTS set at opening, which
+// The time limits that ComPort passes are those of the COMMTIMEOUTS set at opening, which
 // govern every ReadFile and WriteFile here; the limits themselves go unused.
 class Win32SerialPlatform final : public SerialPlatform {
   public:

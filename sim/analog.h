@@ -7,10 +7,10 @@
 
 namespace kelvo::sim {
 
-// The board runs from 5 V (AVCC); an external 4.096 V reference sits on AREF.
+// The board runs from 5 V (AVCC); an external 4.096 V reference sits on AREF. The internal
+// reference is the board's own (kInternalReferenceVolts).
 inline constexpr double kSupplyVolts = 5.0;
 inline constexpr double kArefVolts = 4.096;
-inline constexpr double kInternalReferenceVolts = 2.56;
 
 // Waveforms of the DAC repeat every this many seconds.
 inline constexpr double kDacPeriodSeconds = 4.0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board_vocabulary.h"
+
 namespace kelvo::sim {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -15,16 +17,6 @@ using TimePoint = SimClock::time_point;
 // One register of each of the ports B, C, D and E, in that order.
 using PortRun = std::array<std::uint8_t, 4>;
 enum PortIndex { kPortB = 0, kPortC = 1, kPortD = 2, kPortE = 3 };
-
-enum class AdcReference : std::uint8_t { kAref = 0, kAvcc = 1, kInternal = 2 };
-
-enum DacMode : std::uint8_t {
-    kDacOff = 0,
-    kDacLevel = 1,
-    kDacSawtooth = 2,
-    kDacTriangle = 3,
-    kDacSquare = 4
-};
 
 struct DacSetting {
     std::uint8_t mode = kDacOff;

@@ -26,4 +26,12 @@ struct Command {
     std::vector<Bytes> lines;  // kLcd: both lines; kLcdMoreLine: that line
 };
 
+// The time of day a kSetTime command carries, in seconds since midnight: its bytes, most
+// significant first, wrapped into one day.
+inline std::uint32_t TimeOfDayOf(const Command& set_time) {
+    std::uint32_t value = 0;
+    for (const std::uint8_t byte : set_time.data) value = (value << 8) | byte;
+    return value % (24 * 3600);
+}
+
 }  // namespace kelvo::sim

@@ -12,7 +12,7 @@ bool EndsLcdText(std::uint8_t byte) {
 }
 
 std::size_t DacLevelBytes(std::uint8_t mode) {
-    return mode == 0 ? 0 : mode == 1 ? 1 : 2;
+    return mode == kDacOff ? 0 : mode == kDacLevel ? 1 : 2;
 }
 
 // How a command of several bytes continues, known from its first two bytes.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cp1251.h"
+#include "value_text.h"
 
 namespace kelvo::sim {
 namespace {
@@ -20,45 +21,27 @@ std::string Quoted(const Bytes& line) {
 
 std::string DacText(const Bytes& data) {
     const std::uint8_t mode = data.at(0);
-    const std::string minimum = data.size() > 1 ? std::to_string(data[1]) : "";
-    const std::string maximum = data.size() > 2 ? std::to_string(data[2]) : "";
-    const std::string prefix = "V " + Hex(mode) + "  DAC ";
-    switch (mode) {
-        case 0:
-            return prefix + "off";
-        case 1:
-            return prefix + "level " + minimum;
-        case 2:
-            return prefix + "sawtooth " + minimum + ".." + maximum;
-        case 3:
-            return prefix + "triangle " + minimum + ".." + maximum;
-        case 4:
-            return prefix + "square " + minimum + ".." + maximum;
-        default:
-            return prefix + "mode unknown, off";
-    }
+    const std::string setting =
+        DacSettingText(mode, data.size() > 1 ? data[1] : 0, data.size() > 2 ? data[2] : 0);
+    return "V " + Hex(mode) + "  DAC " + (setting.empty() ? "mode unknown, off" : setting);
 }
 
 std::string ReferenceText(std::uint8_t index) {
-    static constexpr std::array<const char*, 3> kNames = {"AREF", "AVCC", "IntRef"};
     const std::string prefix = "AF " + Hex(index) + "  ";
-    if (index < kNames.size()) return prefix + "reference " + kNames[index];
+    if (index < kAdcReferenceNames.size()) {
+        return prefix + "reference " + std::string(kAdcReferenceNames[index]);
+    }
     return prefix + "reference unknown, ignored";
-}
-
-std::uint32_t BigEndian(const Bytes& data) {
-    std::uint32_t value = 0;
-    for (const std::uint8_t byte : data) value = (value << 8) | byte;
-    return value;
 }
 
 }  // namespace
 
-std::string TimeOfDayText(std::uint32_t seconds) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "%02u:%02u:%02u", seconds / 3600 % 100,
-                  seconds / 60 % 60, seconds % 60);
-    return text.data();
+std::string DacSettingText(std::uint8_t mode, std::uint8_t minimum, std::uint8_t maximum) {
+    if (mode >= kDacModeNames.size()) return "";
+    std::string text(kDacModeNames[mode]);
+    if (mode == kDacLevel) text += " " + std::to_string(minimum);
+    if (IsDacWaveform(mode)) text += " " + std::to_string(minimum) + ".." + std::to_string(maximum);
+    return text;
 }
 
 std::string PrintableText(std::string_view cp1251) {
@@ -82,7 +65,7 @@ std::string DescribeCommand(const Command& command) {
         case CommandKind::kCrystal:
             return "X  crystal";
         case CommandKind::kSetTime:
-            return "T  clock set to " + TimeOfDayText(BigEndian(command.data) % (24 * 3600));
+            return "T  clock set to " + core::TimeOfDayText(TimeOfDayOf(command));
         case CommandKind::kQuit:
             return "Q  the PC said goodbye";
         case CommandKind::kLed: {

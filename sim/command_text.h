@@ -12,8 +12,9 @@ namespace kelvo::sim {
 // "V 03  DAC triangle 16..240".
 std::string DescribeCommand(const Command& command);
 
-// "HH:MM:SS" for seconds since midnight.
-std::string TimeOfDayText(std::uint32_t seconds);
+// A DAC setting as the board shows and journals it: "off", "level 128", "triangle 16..240";
+// empty for a mode the board does not know.
+std::string DacSettingText(std::uint8_t mode, std::uint8_t minimum, std::uint8_t maximum);
 
 // Windows-1251 text from the wire as UTF-8, control bytes shown as ".".
 std::string PrintableText(std::string_view cp1251);

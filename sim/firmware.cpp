@@ -10,13 +10,6 @@ namespace kelvo::sim {
 namespace {
 
 constexpr std::size_t kJournalLength = 10;
-constexpr std::uint32_t kSecondsPerDay = 24 * 3600;
-
-std::uint32_t BigEndian(const Bytes& data) {
-    std::uint32_t value = 0;
-    for (const std::uint8_t byte : data) value = (value << 8) | byte;
-    return value;
-}
 
 Bytes Text(const std::string& text) {
     Bytes reply(text.begin(), text.end());
@@ -72,7 +65,7 @@ std::optional<Bytes> Firmware::Execute(const Command& command, TimePoint now) {
         case CommandKind::kCrystal:
             return Text(state_.crystal);
         case CommandKind::kSetTime:
-            state_.clock = {BigEndian(command.data) % kSecondsPerDay, now};
+            state_.clock = {TimeOfDayOf(command), now};
             break;
         case CommandKind::kQuit:
             // The PC is leaving: outputs go to a safe, quiet state.
@@ -108,7 +101,7 @@ std::optional<Bytes> Firmware::Execute(const Command& command, TimePoint now) {
             return reply;
         }
         case CommandKind::kSetAdcRef:
-            if (command.data.at(0) <= 2) {
+            if (command.data.at(0) < kAdcReferenceNames.size()) {
                 state_.reference = static_cast<AdcReference>(command.data[0]);
             }
             break;

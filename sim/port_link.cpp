@@ -1,30 +1,15 @@
 #include "port_link.h"
 
-#include <unistd.h>
-
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "link_swap.h"
 #include "port_names.h"
 
 namespace kelvo::sim {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Puts a link to target at path in one step, replacing what was there.
-void SwapLink(const fs::path& path, const fs::path& target) {
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() +
-                                                     ".kelvo-sim-" + std::to_string(getpid()));
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    fs::create_symlink(target, temporary);
-    fs::rename(temporary, path);
-}
-
-}  // namespace
 
 PortLink::PortLink(int number, const fs::path& device)
     : link_(PortsFolder() / ("COM" + std::to_string(number))) {

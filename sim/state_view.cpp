@@ -6,6 +6,7 @@
 
 #include "analog.h"
 #include "command_text.h"
+#include "value_text.h"
 #include "wiring.h"
 
 namespace kelvo::sim {
@@ -27,28 +28,11 @@ std::string LcdRow(const std::string& line) {
 }
 
 std::string DacSummary(const DacSetting& dac, TimePoint now) {
-    static constexpr std::array<const char*, 5> kModes = {"off", "level", "sawtooth", "triangle",
-                                                          "square"};
-    std::string text = dac.mode < kModes.size() ? kModes[dac.mode] : "unknown mode, off";
-    if (dac.mode == kDacLevel) text += " " + std::to_string(dac.minimum);
-    if (dac.mode >= kDacSawtooth && dac.mode <= kDacSquare) {
-        text += " " + std::to_string(dac.minimum) + ".." + std::to_string(dac.maximum);
-    }
+    std::string text = DacSettingText(dac.mode, dac.minimum, dac.maximum);
+    if (text.empty()) text = "unknown mode, off";
     const std::uint8_t level = DacOutputLevel(dac, now);
     return text + ", output " + std::to_string(level) + " (" + Fixed(DacOutputVolts(dac, now), 2) +
            " V)";
-}
-
-std::string ReferenceName(AdcReference reference) {
-    switch (reference) {
-        case AdcReference::kAref:
-            return "AREF";
-        case AdcReference::kAvcc:
-            return "AVCC";
-        case AdcReference::kInternal:
-            return "IntRef";
-    }
-    return "?";
 }
 
 }  // namespace
@@ -75,8 +59,8 @@ std::string RenderBoard(const Firmware& firmware, const LineStatus& line, TimePo
     out << "\n";
 
     const std::string border = "+" + std::string(kLcdColumns, '-') + "+";
-    out << "  LCD " << border << "   clock " << TimeOfDayText(ClockSecondsOfDay(state.clock, now))
-        << "\n";
+    out << "  LCD " << border << "   clock "
+        << core::TimeOfDayText(ClockSecondsOfDay(state.clock, now)) << "\n";
     out << "      |" << LcdRow(state.lcd[0]) << "|   LED1 " << (Led1Lit(state) ? "ON " : "off")
         << "  LED2 " << (Led2Lit(state) ? "ON" : "off") << "\n";
     out << "      |" << LcdRow(state.lcd[1]) << "|";
@@ -87,8 +71,8 @@ std::string RenderBoard(const Firmware& firmware, const LineStatus& line, TimePo
     out << "\n      " << border << "\n\n";
 
     out << "  DAC  " << DacSummary(state.dac, now) << "\n";
-    out << "  ADC  reference " << ReferenceName(state.reference) << " ("
-        << Fixed(ReferenceVolts(state.reference), 3) << " V)\n";
+    out << "  ADC  reference " << kAdcReferenceNames[static_cast<std::size_t>(state.reference)]
+        << " (" << Fixed(ReferenceVolts(state.reference), 3) << " V)\n";
     const AdcCodes codes = ConvertAdc(state, now);
     for (int channel = 0; channel < 8; ++channel) {
         std::array<char, 80> row{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signal_pipe.h"
+
 namespace kelvo::sim {
 
 // Turns SIGINT, SIGTERM and SIGHUP into a readable descriptor, so that the main loop notices
@@ -7,12 +9,12 @@ namespace kelvo::sim {
 class StopSignals {
   public:
     StopSignals();
-    ~StopSignals();
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
 
     // Readable once a stop signal arrived.
     int Descriptor() const;
+
+  private:
+    SignalPipe pipe_;
 };
 
 }  // namespace kelvo::sim

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "board_vocabulary.h"
 #include "default_button.h"
 #include "limited_memo.h"
 #include "main_window_controls.h"
@@ -173,9 +174,12 @@ void BuildAdcGroup(QWidget& window, MainWindowControls& c) {
         c.AdcVoltageFields[k] = AddEdit(c.GroupADC, QStringLiteral("Edit%1").arg(k + 9),
                                         {104, 24 + 24 * k, 49, 21}, {}, false);
     }
-    c.cmbVREF =
-        AddList(c.GroupADC, QStringLiteral("cmbVREF"), {56, 224, 57, 21},
-                {QStringLiteral("AREF"), QStringLiteral("AVCC"), QStringLiteral("IntRef")}, 1);
+    QStringList references;
+    for (const std::string_view name : kAdcReferenceNames) {
+        references << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    c.cmbVREF = AddList(c.GroupADC, QStringLiteral("cmbVREF"), {56, 224, 57, 21}, references,
+                        static_cast<int>(AdcReference::kAvcc));
     c.EditVREF =
         AddEdit(c.GroupADC, QStringLiteral("EditVREF"), {112, 224, 33, 21}, QStringLiteral("5"));
 }

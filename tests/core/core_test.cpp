@@ -1,8 +1,9 @@
-// The Qt-free side of the panels' texts and the register image; the window's own tests run
-// the whole voltage table through its QString wrappers.
+// The Qt-free side of the panels' texts, the register image and the board's vocabulary; the
+// window's own tests run the whole voltage table through its QString wrappers.
 
 #include <gtest/gtest.h>
 
+#include "board_vocabulary.h"
 #include "register_image.h"
 #include "value_text.h"
 #include "voltages.h"
@@ -26,6 +27,21 @@ TEST(VoltageText, TakesASeparatorOfSeveralBytes) {
 TEST(InternalReferenceText, IsTwoPointFiftySix) {
     EXPECT_EQ(core::InternalReferenceText(","), "2,56");
     EXPECT_EQ(core::InternalReferenceText("."), "2.56");
+}
+
+TEST(TimeOfDayText, IsHoursMinutesSecondsWithTwoDigitsEach) {
+    EXPECT_EQ(core::TimeOfDayText(0), "00:00:00");
+    EXPECT_EQ(core::TimeOfDayText(3723), "01:02:03");
+    EXPECT_EQ(core::TimeOfDayText(24 * 3600 - 1), "23:59:59");
+}
+
+TEST(IsKelvoIdentity, WantsTheCapitalsKvFirst) {
+    EXPECT_TRUE(IsKelvoIdentity("KV"));
+    EXPECT_TRUE(IsKelvoIdentity("KV-M v2.1"));
+    EXPECT_FALSE(IsKelvoIdentity("kv"));
+    EXPECT_FALSE(IsKelvoIdentity("K"));
+    EXPECT_FALSE(IsKelvoIdentity(""));
+    EXPECT_FALSE(IsKelvoIdentity("xKV"));
 }
 
 TEST(ImageRegister, CountsPortDdrPinRunsFromBToE) {

@@ -1,4 +1,4 @@
-// Com_port's transfer rules over a real pty, with a scripted board at the far end.
+// ComPort's transfer rules over a real pty, with a scripted board at the far end.
 
 #include <gtest/gtest.h>
 

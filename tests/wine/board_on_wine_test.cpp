@@ -1,4 +1,4 @@
-// The Win32 serial layer under Wine: Com_port and Board in a Windows program (board_probe),
+// The Win32 serial layer under Wine: ComPort and Board in a Windows program (board_probe),
 // a scripted board on a real pty at the far end of COM1.
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// board_probe: a Windows program through which the Wine tests drive Com_port and Board.
+// board_probe: a Windows program through which the Wine tests drive ComPort and Board.
 //
 //   board_probe PORT STEP...
 //

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "link_swap.h"
+
 namespace kelvo::testing {
 namespace {
 
@@ -101,11 +103,7 @@ fs::path WineSession::Ports() {
 }
 
 void WineSession::PointPort(int number, const fs::path& device) {
-    const fs::path link = Ports() / ("COM" + std::to_string(number));
-    const fs::path fresh = link.string() + ".new";
-    fs::remove(fresh);
-    fs::create_symlink(device, fresh);
-    fs::rename(fresh, link);
+    SwapLink(Ports() / ("COM" + std::to_string(number)), device);
 }
 
 std::vector<std::string> SerialDevicesInDev() {

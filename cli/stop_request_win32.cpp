@@ -5,6 +5,8 @@
 namespace kelvo::cli {
 namespace {
 
+// Windows runs a Ctrl+C handler on a thread of its own and has no SIGHUP; a flag that the steps
+// look at is all they need.
 volatile std::sig_atomic_t stop_signal = 0;
 
 extern "C" void RememberStop(int signal_number) {
@@ -16,9 +18,6 @@ extern "C" void RememberStop(int signal_number) {
 void CatchStopSignals() {
     std::signal(SIGINT, RememberStop);
     std::signal(SIGTERM, RememberStop);
-#ifdef SIGHUP
-    std::signal(SIGHUP, RememberStop);
-#endif
 }
 
 bool StopRequested() {
