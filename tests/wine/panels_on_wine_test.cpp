@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -57,6 +59,9 @@ constexpr Spot kDacMode = Middle(432, 256, 16, 32, 145, 21);
 constexpr Spot kDacFirstLevel = Middle(432, 256, 16, 88, 33, 21);
 constexpr Spot kPeriod = Middle(432, 16, 86, 28, 33, 21);
 constexpr Spot kExit = Middle(0, 0, 435, 390, 121, 25);
+
+// How long the program's windows may take to come, up on a busy machine.
+constexpr auto kWindowLimit = 4 * kWaitLimit;
 
 // The polling period the window starts with.
 constexpr auto kPollingPeriod = 1000ms;
@@ -126,15 +131,26 @@ class PanelsOnWine : public ::testing::Test {
     }
 
     // Starts the program from the package folder, as a double click in Explorer does, and
-    // waits for its window; the journal then reads on from the end of the start-up.
+    // waits for its window; the journal then reads on from the end of the start-up. Its output
+    // goes to a file: the desktop process that Wine starts with it inherits that output and
+    // may outlive it, and would hold a pipe of the test open.
     void StartProgram() {
         const fs::path before = fs::current_path();
         fs::current_path(KELVO_WINDOWS_PACKAGE);
-        program_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{KELVO_WINE_LOADER, "kelvo-demo.exe"});
+        program_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "/bin/sh", "-c", "log=$1; shift; exec \"$@\" >>\"$log\" 2>&1", "sh",
+            ProgramLog().string(), KELVO_WINE_LOADER, "kelvo-demo.exe"});
         fs::current_path(before);
-        window_ = WaitForWindowTitled(kTitle, true);
+        // Wine starting a Qt program on a busy machine is slow.
+        window_ = WaitForWindowTitled(kTitle, true, 500, kWindowLimit);
         journal_->SkipToEnd();
+    }
+
+    fs::path ProgramLog() const { return home_.Root() / "program.log"; }
+
+    std::string ProgramOutput() const {
+        std::ifstream in(ProgramLog());
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     void Click(Spot spot) { ClickAt(*window_, spot.x, spot.y); }
@@ -158,7 +174,7 @@ class PanelsOnWine : public ::testing::Test {
     // Clicks "Выход": the program's exit code, if it ended, after it said goodbye.
     std::optional<int> Leave() {
         Click(kExit);
-        const std::optional<int> code = program_->Wait(kWaitLimit);
+        const std::optional<int> code = program_->Wait(kWindowLimit);
         EXPECT_TRUE(journal_->Next("Q  the PC said goodbye"));
         return code;
     }
@@ -180,7 +196,7 @@ class PanelsOnWine : public ::testing::Test {
 TEST_F(PanelsOnWine, RegisterBitAndLed1ReachTheBoard) {
     PlugBoardInto(1, "COM1");
     StartProgram();
-    ASSERT_TRUE(window_) << program_->Errors();
+    ASSERT_TRUE(window_) << ProgramOutput();
 
     Click(kPortdBit0);
     EXPECT_TRUE(journal_->Next("PW  PORT 00 0F 01 02  DDR C0 00 00 02  PIN"));
@@ -205,7 +221,7 @@ TEST_F(PanelsOnWine, RegisterBitAndLed1ReachTheBoard) {
 TEST_F(PanelsOnWine, LcdShowsTypedLatinAndPastedCyrillicText) {
     PlugBoardInto(1, "COM1");
     StartProgram();
-    ASSERT_TRUE(window_) << program_->Errors();
+    ASSERT_TRUE(window_) << ProgramOutput();
 
     Click(kLcdMemo);
     PressKeys({"ctrl+a"});
@@ -230,7 +246,7 @@ struct ReferenceChoice {
 TEST_F(PanelsOnWine, EachReferenceChoiceReachesTheBoard) {
     PlugBoardInto(1, "COM1");
     StartProgram();
-    ASSERT_TRUE(window_) << program_->Errors();
+    ASSERT_TRUE(window_) << ProgramOutput();
 
     const ReferenceChoice choices[] = {
         {"AREF", {"Home"}, "AF 00  reference AREF"},
@@ -252,7 +268,7 @@ TEST_F(PanelsOnWine, EachReferenceChoiceReachesTheBoard) {
 TEST_F(PanelsOnWine, DacLevelByArrowKeysAndAWaveformThatStopsPolling) {
     PlugBoardInto(1, "COM1");
     StartProgram();
-    ASSERT_TRUE(window_) << program_->Errors();
+    ASSERT_TRUE(window_) << ProgramOutput();
 
     Choose(kDacMode, {"Home", "Down"});
     EXPECT_TRUE(journal_->Next("V 01  DAC level 0"));
@@ -284,13 +300,13 @@ TEST_F(PanelsOnWine, DacLevelByArrowKeysAndAWaveformThatStopsPolling) {
 TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
     PlugBoardInto(1, "COM1");
     StartProgram();
-    ASSERT_TRUE(window_) << program_->Errors();
+    ASSERT_TRUE(window_) << ProgramOutput();
 
     Click(kPeriod);
     PressKeys({"ctrl+a"});
     TypeText("a");
-    const auto box = WaitForWindowTitled(kTitle, false);
-    ASSERT_TRUE(box) << program_->Errors();
+    const auto box = WaitForWindowTitled(kTitle, false, 500, kWindowLimit);
+    ASSERT_TRUE(box) << ProgramOutput();
     Screenshot(*box, "panels-bad-period.png");
     PressKeys({"ctrl+c"});
     const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
@@ -315,7 +331,7 @@ TEST_F(PanelsOnWine, SearchPassesAnUnmappedPortAndFindsTheBoardOnCom8) {
     PlugBoardInto(8, "");
     WineSession::PointPort(1, home_.Root() / "nowhere");
     StartProgram();
-    ASSERT_TRUE(window_) << program_->Errors();
+    ASSERT_TRUE(window_) << ProgramOutput();
 
     Click(kSearch);
     EXPECT_TRUE(journal_->Next("?  identity"));
