@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -114,49 +113,55 @@ bool HasPolled(const std::string& journal) {
            journal.find("?  identity") != std::string::npos;
 }
 
+// One user's session, the tests in their order: the program starts with a saved port that
+// leads nowhere, "Поиск" finds the board, and then each panel is tried against it. Starting a
+// Windows program under Wine takes long on a busy machine, so it starts once for all of them.
 class PanelsOnWine : public ::testing::Test {
   protected:
-    // The board on a COM port, and the port saved by an earlier run (or none, for the empty
-    // name).
-    void PlugBoardInto(int com_number, const std::string& saved_port) {
-        simulator_ = std::make_unique<SimulatorProcess>(KELVO_SIM_PATH, com_number);
-        const std::string port = "COM" + std::to_string(com_number);
-        WineSession::PointPort(com_number, home_.PortsFolder() / port);
-        journal_ = std::make_unique<JournalCursor>(simulator_->Process());
-        if (saved_port.empty()) {
-            Reg({"delete", kShortKey, "/f"});
-        } else {
-            Reg({"add", kShortKey, "/v", "Port", "/t", "REG_SZ", "/d", saved_port, "/f"});
-        }
-    }
+    // The board on COM8, past COM7, which is not mapped, and the saved COM1 leading nowhere.
+    // The program starts from the package folder, as a double click in Explorer does. Its
+    // output goes to a file: the desktop process that Wine starts with it inherits that output
+    // and may outlive it, and would hold a pipe of the test open.
+    static void SetUpTestSuite() {
+        home_ = new ConfigHome();
+        simulator_ = new SimulatorProcess(KELVO_SIM_PATH, kBoardPort);
+        WineSession::PointPort(kBoardPort, home_->PortsFolder() / "COM8");
+        WineSession::PointPort(1, home_->Root() / "nowhere");
+        Reg({"add", kShortKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
 
-    // Starts the program from the package folder, as a double click in Explorer does, and
-    // waits for its window; the journal then reads on from the end of the start-up. Its output
-    // goes to a file: the desktop process that Wine starts with it inherits that output and
-    // may outlive it, and would hold a pipe of the test open.
-    void StartProgram() {
         const fs::path before = fs::current_path();
         fs::current_path(KELVO_WINDOWS_PACKAGE);
-        program_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-            "/bin/sh", "-c", "log=$1; shift; exec \"$@\" >>\"$log\" 2>&1", "sh",
-            ProgramLog().string(), KELVO_WINE_LOADER, "kelvo-demo.exe"});
+        program_ =
+            new ChildProcess({"/bin/sh", "-c", "log=$1; shift; exec \"$@\" >>\"$log\" 2>&1", "sh",
+                              ProgramLog().string(), KELVO_WINE_LOADER, "kelvo-demo.exe"});
         fs::current_path(before);
-        // Wine starting a Qt program on a busy machine is slow.
         window_ = WaitForWindowTitled(kTitle, true, 500, kWindowLimit);
+    }
+
+    static void TearDownTestSuite() {
+        delete program_;
+        delete simulator_;
+        delete home_;
+    }
+
+    // Each test reads the journal from where it begins.
+    void SetUp() override {
+        ASSERT_TRUE(window_) << ProgramOutput();
+        journal_.emplace(simulator_->Process());
         journal_->SkipToEnd();
     }
 
-    fs::path ProgramLog() const { return home_.Root() / "program.log"; }
+    static fs::path ProgramLog() { return home_->Root() / "program.log"; }
 
-    std::string ProgramOutput() const {
+    static std::string ProgramOutput() {
         std::ifstream in(ProgramLog());
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    void Click(Spot spot) { ClickAt(*window_, spot.x, spot.y); }
+    static void Click(Spot spot) { ClickAt(*window_, spot.x, spot.y); }
 
     // Opens a drop-down list with a click and picks an item with the keys, as Return takes it.
-    void Choose(Spot list, const std::vector<std::string>& keys) {
+    static void Choose(Spot list, const std::vector<std::string>& keys) {
         Click(list);
         std::vector<std::string> picking = keys;
         picking.push_back("Return");
@@ -171,33 +176,33 @@ class PanelsOnWine : public ::testing::Test {
         Screenshot(*window_, name);
     }
 
-    // Clicks "Выход": the program's exit code, if it ended, after it said goodbye.
-    std::optional<int> Leave() {
-        Click(kExit);
-        const std::optional<int> code = program_->Wait(kWindowLimit);
-        EXPECT_TRUE(journal_->Next("Q  the PC said goodbye"));
-        return code;
-    }
-
-    std::string SavedPort() {
+    static std::string SavedPort() {
         const std::vector<std::string> words = Words(Reg({"query", kShortKey, "/v", "Port"}));
         return words.size() == 4 ? words[3] : "";
     }
 
-    ConfigHome home_;
-    std::unique_ptr<SimulatorProcess> simulator_;
-    std::unique_ptr<JournalCursor> journal_;
-    std::unique_ptr<ChildProcess> program_;
-    std::optional<ScreenWindow> window_;
+    static constexpr int kBoardPort = 8;
+    static inline ConfigHome* home_ = nullptr;
+    static inline SimulatorProcess* simulator_ = nullptr;
+    static inline ChildProcess* program_ = nullptr;
+    static inline std::optional<ScreenWindow> window_;
+    std::optional<JournalCursor> journal_;
 };
+
+// "Поиск" tries the ports that open in order, COM7 not being one of them, and finds the board
+// on COM8: it sets the board's clock and sends the outputs.
+TEST_F(PanelsOnWine, SearchPassesAnUnmappedPortAndFindsTheBoardOnCom8) {
+    EXPECT_FALSE(HasPolled(simulator_->Process().Output())) << "COM1 leads nowhere";
+    Click(kSearch);
+    EXPECT_TRUE(journal_->Next("?  identity"));
+    EXPECT_TRUE(journal_->Next("T  clock set"));
+    EXPECT_TRUE(journal_->Next("PR  registers read"));
+    ScreenshotAfterATick("panels-search-com8.png");
+}
 
 // A register bit goes to the board with all twelve registers, and the panel reads them back;
 // LED1 is sent with LED2's state each time, and the registers are read after it.
 TEST_F(PanelsOnWine, RegisterBitAndLed1ReachTheBoard) {
-    PlugBoardInto(1, "COM1");
-    StartProgram();
-    ASSERT_TRUE(window_) << ProgramOutput();
-
     Click(kPortdBit0);
     EXPECT_TRUE(journal_->Next("PW  PORT 00 0F 01 02  DDR C0 00 00 02  PIN"));
     EXPECT_TRUE(journal_->Next("PR  registers read"));
@@ -212,17 +217,11 @@ TEST_F(PanelsOnWine, RegisterBitAndLed1ReachTheBoard) {
     EXPECT_TRUE(journal_->Next("L1  LED1 off"));
     EXPECT_TRUE(journal_->Next("L3  LED2 off"));
     EXPECT_TRUE(journal_->Next("PR  registers read"));
-
-    EXPECT_EQ(Leave(), 0);
 }
 
 // Latin text typed and Cyrillic text pasted reach the LCD as the same letters: the board shows
 // the bytes as Windows-1251, its journal in UTF-8. Each edit sends the whole memo.
 TEST_F(PanelsOnWine, LcdShowsTypedLatinAndPastedCyrillicText) {
-    PlugBoardInto(1, "COM1");
-    StartProgram();
-    ASSERT_TRUE(window_) << ProgramOutput();
-
     Click(kLcdMemo);
     PressKeys({"ctrl+a"});
     TypeText("Hi there");
@@ -231,8 +230,6 @@ TEST_F(PanelsOnWine, LcdShowsTypedLatinAndPastedCyrillicText) {
     PasteText("Привет, мир");
     EXPECT_TRUE(journal_->Next("D  LCD \"Hi there\" / \"Привет, мир\""));
     ScreenshotAfterATick("panels-lcd.png");
-
-    EXPECT_EQ(Leave(), 0);
 }
 
 struct ReferenceChoice {
@@ -244,10 +241,6 @@ struct ReferenceChoice {
 // Each reference is sent with its index after the panel was read with it; the list starts at
 // "AVCC".
 TEST_F(PanelsOnWine, EachReferenceChoiceReachesTheBoard) {
-    PlugBoardInto(1, "COM1");
-    StartProgram();
-    ASSERT_TRUE(window_) << ProgramOutput();
-
     const ReferenceChoice choices[] = {
         {"AREF", {"Home"}, "AF 00  reference AREF"},
         {"IntRef", {"End"}, "AF 02  reference IntRef"},
@@ -259,17 +252,11 @@ TEST_F(PanelsOnWine, EachReferenceChoiceReachesTheBoard) {
         EXPECT_TRUE(journal_->Next("AR  ADC read"));
         EXPECT_TRUE(journal_->Next(choice.board_says));
     }
-
-    EXPECT_EQ(Leave(), 0);
 }
 
 // The arrow keys step the level, each step sent at once; a waveform empties the period field,
 // so the board is no longer polled, and "Выключен" writes the period back.
 TEST_F(PanelsOnWine, DacLevelByArrowKeysAndAWaveformThatStopsPolling) {
-    PlugBoardInto(1, "COM1");
-    StartProgram();
-    ASSERT_TRUE(window_) << ProgramOutput();
-
     Choose(kDacMode, {"Home", "Down"});
     EXPECT_TRUE(journal_->Next("V 01  DAC level 0"));
     Click(kDacFirstLevel);
@@ -291,17 +278,11 @@ TEST_F(PanelsOnWine, DacLevelByArrowKeysAndAWaveformThatStopsPolling) {
     EXPECT_TRUE(journal_->Next("V 00  DAC off"));
     EXPECT_TRUE(journal_->Next("?  identity"));
     EXPECT_TRUE(journal_->Next("AR  ADC read"));
-
-    EXPECT_EQ(Leave(), 0);
 }
 
 // A period that is no number shows the conversion error in a box (whose text Ctrl+C copies,
 // as on Windows); polling goes on with the period it had.
 TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
-    PlugBoardInto(1, "COM1");
-    StartProgram();
-    ASSERT_TRUE(window_) << ProgramOutput();
-
     Click(kPeriod);
     PressKeys({"ctrl+a"});
     TypeText("a");
@@ -322,24 +303,13 @@ TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
 
     journal_->SkipToEnd();
     EXPECT_TRUE(journal_->Next("AR  ADC read"));
-    EXPECT_EQ(Leave(), 0);
 }
 
-// "Поиск" on a first start tries the ports that open in order, COM7 not being one of them, and
-// finds the board on COM8; leaving saves that port.
-TEST_F(PanelsOnWine, SearchPassesAnUnmappedPortAndFindsTheBoardOnCom8) {
-    PlugBoardInto(8, "");
-    WineSession::PointPort(1, home_.Root() / "nowhere");
-    StartProgram();
-    ASSERT_TRUE(window_) << ProgramOutput();
-
-    Click(kSearch);
-    EXPECT_TRUE(journal_->Next("?  identity"));
-    EXPECT_TRUE(journal_->Next("T  clock set"));
-    EXPECT_TRUE(journal_->Next("PR  registers read"));
-    ScreenshotAfterATick("panels-search-com8.png");
-
-    EXPECT_EQ(Leave(), 0);
+// "Выход" says goodbye to the board and saves the port that the search found.
+TEST_F(PanelsOnWine, LeavingSavesThePortTheSearchFound) {
+    Click(kExit);
+    EXPECT_EQ(program_->Wait(kWindowLimit), 0);
+    EXPECT_TRUE(journal_->Next("Q  the PC said goodbye"));
     EXPECT_EQ(SavedPort(), "COM8");
 }
 
