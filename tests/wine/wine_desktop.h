@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wait_limit.h"
+
+namespace kelvo::testing {
+
+// The X display of a Wine test as a user meets it: windows found by their title, the mouse,
+// the keyboard and the clipboard, all through xdotool and xclip. Keys and text go where the
+// keyboard focus is, so click into a window first (without a window manager Wine activates a
+// window on its first click).
+struct ScreenWindow {
+    std::string id;
+    int width = 0;
+    int height = 0;
+};
+
+// The visible top-level windows whose title matches the regular expression.
+std::vector<ScreenWindow> WindowsTitled(const std::string& title);
+
+// Waits for a window of that title whose width is at least (wide) or below (not wide) the
+// given width: a main window is wider than any message box.
+std::optional<ScreenWindow> WaitForWindowTitled(const std::string& title, bool wide,
+                                                int width = 500,
+                                                std::chrono::milliseconds limit = kWaitLimit);
+
+// Waits until the window is no longer among the visible ones of that title.
+bool WaitForWindowGone(const std::string& title, const ScreenWindow& window,
+                       std::chrono::milliseconds limit = kWaitLimit);
+
+// Clicks the left button at x, y of the window's client area.
+void ClickAt(const ScreenWindow& window, int x, int y);
+
+// Presses keys by their X names ("ctrl+a", "Up", "Return"), one after another.
+void PressKeys(const std::vector<std::string>& keys);
+
+// Types text of the US keyboard (Latin letters, digits, punctuation).
+void TypeText(const std::string& text);
+
+// Puts UTF-8 text on the X clipboard and pastes it with Ctrl+V: Wine misses xdotool's
+// temporary key mappings, so letters beyond the keyboard arrive only this way.
+void PasteText(const std::string& text);
+
+// What the X clipboard holds as UTF-8 text.
+std::string ClipboardText();
+
+// Photographs the window into KELVO_WINE_SCREENSHOTS, when that names a folder.
+void Screenshot(const ScreenWindow& window, const std::string& name);
+
+}  // namespace kelvo::testing
