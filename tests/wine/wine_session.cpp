@@ -45,8 +45,9 @@ void WineSession::Start(const fs::path& where, bool on_screen) {
     folder = where;
     setenv("WINEPREFIX", Prefix().c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
-    // No Mono or Gecko is installed: do not offer to fetch them.
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    // No Mono or Gecko is installed: do not offer to fetch them. Shortcuts stay in the prefix:
+    // Wine's menu builder would copy them into the desktop menus of the machine's user.
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
     // A Russian Windows: the ANSI code page is 1251, as at the board's benches.
     setenv("LC_ALL", "ru_RU.UTF-8", 1);
     // Windows programs draw on the X display that the tests were given, or on none.
