@@ -116,8 +116,12 @@ std::uintmax_t BytesIn(const fs::path& folder) {
     return bytes;
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+// A window comes later than other things: the first one of a Wine session starts Wine's
+// desktop process too.
+constexpr std::chrono::milliseconds kWindowLimit = 3 * kWaitLimit;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(200ms);
@@ -128,19 +132,22 @@ bool WaitUntil(const std::function<bool()>& done) {
 // The visible window titled "Kelvo Demo" that is the main window (wider than a message box).
 std::string WaitForMainWindow() {
     std::string found;
-    WaitUntil([&] {
-        const Finished search =
-            RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "^Kelvo Demo$"});
-        std::istringstream ids(search.out);
-        for (std::string id; ids >> id;) {
-            std::istringstream lines(
-                RunToEnd({KELVO_XDOTOOL, "getwindowgeometry", "--shell", id}).out);
-            for (std::string line; std::getline(lines, line);) {
-                if (line.rfind("WIDTH=", 0) == 0 && std::stoi(line.substr(6)) >= 500) found = id;
+    WaitUntil(
+        [&] {
+            const Finished search =
+                RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "^Kelvo Demo$"});
+            std::istringstream ids(search.out);
+            for (std::string id; ids >> id;) {
+                std::istringstream lines(
+                    RunToEnd({KELVO_XDOTOOL, "getwindowgeometry", "--shell", id}).out);
+                for (std::string line; std::getline(lines, line);) {
+                    if (line.rfind("WIDTH=", 0) == 0 && std::stoi(line.substr(6)) >= 500)
+                        found = id;
+                }
             }
-        }
-        return !found.empty();
-    });
+            return !found.empty();
+        },
+        kWindowLimit);
     return found;
 }
 
@@ -324,15 +331,19 @@ TEST_P(SetupLanguageOnWine, SpeaksTheLanguageOfWindows) {
     ChildProcess setup(
         {"/usr/bin/env", "LC_ALL=" + GetParam().locale, KELVO_WINE_LOADER, KELVO_WINDOWS_SETUP});
     std::vector<std::string> captions;
-    EXPECT_TRUE(WaitUntil([&] {
-        captions.clear();
-        std::istringstream ids(
-            RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "Kelvo Demo"}).out);
-        for (std::string id; ids >> id;) {
-            captions.push_back(Trimmed(RunToEnd({KELVO_XDOTOOL, "getwindowname", id}).out));
-        }
-        return std::find(captions.begin(), captions.end(), GetParam().caption) != captions.end();
-    })) << ::testing::PrintToString(captions);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            captions.clear();
+            std::istringstream ids(
+                RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "Kelvo Demo"}).out);
+            for (std::string id; ids >> id;) {
+                captions.push_back(Trimmed(RunToEnd({KELVO_XDOTOOL, "getwindowname", id}).out));
+            }
+            return std::find(captions.begin(), captions.end(), GetParam().caption) !=
+                   captions.end();
+        },
+        kWindowLimit))
+        << ::testing::PrintToString(captions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
