@@ -151,6 +151,16 @@ std::string WaitForMainWindow() {
     return found;
 }
 
+// Whether a Windows process of that program file runs: Wine's processes carry their Windows
+// command line.
+bool Runs(const std::string& windows_program) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string command = ReadFile(entry.path() / "cmdline");
+        if (command.find(windows_program) != std::string::npos) return true;
+    }
+    return false;
+}
+
 void Click(const std::string& window, int x, int y) {
     RunToEnd({KELVO_XDOTOOL, "mousemove", "--window", window, std::to_string(x), std::to_string(y),
               "click", "1"});
@@ -287,17 +297,28 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
                              browser.string(), "/f"});
     ASSERT_EQ(Setup({"/S"}), 0);
 
-    // "start /wait" opens the shortcut as Explorer does and waits for the program.
-    ChildProcess program({KELVO_WINE_LOADER, "start", "/wait", "/unix", start_menu_shortcut_});
+    // "start" opens the shortcut as Explorer does, and returns. The program keeps no output
+    // of ours open.
+    const std::string program = default_folder_.windows + "\\kelvo-demo.exe";
+    RunToEnd({"/bin/sh", "-c", "exec \"$@\" >/dev/null 2>&1", "sh", KELVO_WINE_LOADER, "start",
+              "/unix", start_menu_shortcut_.string()});
     const std::string window = WaitForMainWindow();
-    ASSERT_FALSE(window.empty()) << program.Errors();
+    ASSERT_FALSE(window.empty());
     EXPECT_TRUE(simulator.WaitForOutput("?  identity"));
     EXPECT_TRUE(simulator.WaitForOutput("PR  registers read"));
 
     Click(window, kHelpX, kButtonRowY);
-    const std::string expected = "file://" + (default_folder_.unix / "help" / "index.htm").string();
-    EXPECT_TRUE(WaitUntil([&] { return Trimmed(ReadFile(opened)) == expected; }))
-        << ReadFile(opened);
+    // Wine's browser call names the file by a path of its own, in a URL.
+    const fs::path help = default_folder_.unix / "help" / "index.htm";
+    EXPECT_TRUE(WaitUntil([&] {
+        std::string url = Trimmed(ReadFile(opened));
+        if (url.rfind("file://", 0) != 0) return false;
+        url.erase(0, 7);
+        for (auto at = url.find("%20"); at != std::string::npos; at = url.find("%20")) {
+            url.replace(at, 3, " ");
+        }
+        return fs::exists(url) && fs::equivalent(url, help);
+    })) << ReadFile(opened);
 
     // Nothing changes while the program runs: the setup stops with its exit code, and so
     // does the uninstaller (run in place, so that its exit code is the one it ends with).
@@ -311,8 +332,8 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     EXPECT_TRUE(KeyExists(kUninstallKey));
 
     Click(window, kExitX, kButtonRowY);
-    EXPECT_EQ(program.Wait(), 0);
     EXPECT_TRUE(simulator.WaitForOutput("Q  the PC said goodbye"));
+    ASSERT_TRUE(WaitUntil([&] { return !Runs(program); }));
 
     ASSERT_TRUE(UninstallQuietly(default_folder_));
     ExpectRemovedFrom(default_folder_);
