@@ -320,14 +320,14 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
         return fs::exists(url) && fs::equivalent(url, help);
     })) << ReadFile(opened);
 
-    // Nothing changes while the program runs: the setup stops with its exit code, and so
-    // does the uninstaller (run in place, so that its exit code is the one it ends with).
+    // Nothing changes while the program runs: the setup stops with its exit code, and so does
+    // the uninstaller's copy of itself (in a "~nsu" folder of TEMP), which "Apps & features"
+    // does not wait for.
     const auto installed = Files(default_folder_.unix);
     EXPECT_EQ(Setup({"/S"}), kStoppedByScript);
-    EXPECT_EQ(WineSession::Run((default_folder_.unix / kUninstaller).string(),
-                               {"/S", "_?=" + default_folder_.windows})
-                  .exit_code,
-              kStoppedByScript);
+    EXPECT_EQ(WineSession::Run((default_folder_.unix / kUninstaller).string(), {"/S"}).exit_code,
+              0);
+    EXPECT_TRUE(WaitUntil([] { return !Runs("~nsu"); }));
     EXPECT_EQ(Files(default_folder_.unix), installed);
     EXPECT_TRUE(KeyExists(kUninstallKey));
 
