@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Windows ZIP (scripts/windows-package.sh), unpacks it, and runs kelvo-demo.exe from
-# it under Wine on an Xvfb screen against kelvo-sim: the start-up talk with the board, polling,
-# "Выход" with the port saved in the registry, and a saved port of the wrong type. Wine runs
-# only in a private /dev without serial devices (scripts/private-dev.sh). Leaves screenshots in
-# build-windows/screenshots.
+# Builds the Windows ZIP and setup program (scripts/windows-package.sh), unpacks the ZIP, and
+# runs kelvo-demo.exe from it under Wine on an Xvfb screen against kelvo-sim: the start-up talk
+# with the board, polling, "Выход" with the port saved in the registry, and a saved port of the
+# wrong type. Then installs, starts, reinstalls and uninstalls the program with the setup
+# program. Wine runs only in a private /dev without serial devices (scripts/private-dev.sh).
+# Leaves screenshots in build-windows/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-zip=$(scripts/windows-package.sh | tail -n 1)
+packages=$(scripts/windows-package.sh | tail -n 2)
+setup=$(head -n 1 <<<"$packages")
+zip=$(tail -n 1 <<<"$packages")
 unpacked=$PWD/build-windows/unpacked
 rm -rf "$unpacked" && mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
@@ -17,7 +20,7 @@ package=$(find "$unpacked" -name kelvo-demo.exe -printf '%h\n' | head -n 1)
 # README's test build never picks up a package that may be gone later.
 linux=build-windows/linux-side
 cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
-    -DKELVO_WINDOWS_PACKAGE="$package"
-cmake --build "$linux" -j"$(nproc)" --target wine_window_tests kelvo-sim
+    -DKELVO_WINDOWS_PACKAGE="$package" -DKELVO_WINDOWS_SETUP="$setup"
+cmake --build "$linux" -j"$(nproc)" --target wine_window_tests wine_installer_tests kelvo-sim
 KELVO_WINE_SCREENSHOTS=$PWD/build-windows/screenshots \
-    scripts/run-suite.sh "$linux" -R '^WineWindowTests$'
+    scripts/run-suite.sh "$linux" -R '^Wine(Window|Installer)Tests$'

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program as one ZIP that a Windows user unpacks and runs: kelvo-demo.exe
 # and kelvo-cli.exe with the help, the icon, Qt's DLLs and plugins, the compiler's runtime DLLs
-# and a read-me. Qt for Windows is built once per machine (scripts/build-qt-windows.sh; about
-# half an hour on two cores) and reused. Prints the ZIP's path as its last line.
+# and a read-me; and a setup program (makensis) that installs the same files for one user.
+# Qt for Windows is built once per machine (scripts/build-qt-windows.sh; about half an hour on
+# two cores) and reused. Prints the setup program's path, then the ZIP's as the last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +14,7 @@ qt=$(scripts/build-qt-windows.sh | tail -n 1)
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DKELVO_BUILD_TESTS=OFF -DKELVO_WERROR=ON >&2
 cmake --build build-windows -j"$(nproc)" >&2
-(cd build-windows && cpack -G ZIP >&2)
-echo "$PWD/build-windows/kelvo-demo-$(sed -n 's/^project(KelvoDemo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip"
+(cd build-windows && cpack >&2)
+package=$PWD/build-windows/kelvo-demo-$(sed -n 's/^project(KelvoDemo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64
+echo "$package-setup.exe"
+echo "$package.zip"

@@ -16,8 +16,9 @@ kelvo_wine_server=${KELVO_WINE_SERVER:-/usr/lib/wine/wineserver}
 
 kelvo_wine_environment() {  # folder
     export WINEPREFIX=$1/prefix WINEDEBUG=-all
-    # No Mono or Gecko is installed: do not offer to fetch them.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko is installed: do not offer to fetch them. Shortcuts stay in the prefix:
+    # Wine's menu builder would copy them into the desktop menus of the machine's user.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # A Russian Windows: the ANSI code page is 1251, as at the board's benches.
     export LC_ALL=ru_RU.UTF-8
     [ "${KELVO_WINE_ON_SCREEN:-0}" = 1 ] || unset DISPLAY
