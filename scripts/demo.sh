@@ -47,7 +47,8 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
     window=$(xdotool search --name "^Kelvo Demo\$" | head -n 1)
     xdotool mousemove --window "$window" 250 372 click 1 key ctrl+g
     sleep 4  # a few more polls on the chart
-    import -window "График АЦП" "$CHART_SCREENSHOT" 2>/dev/null || import -window root "$CHART_SCREENSHOT"
+    chart=$(xdotool search --name "^График АЦП\$" | head -n 1)
+    import -window "${chart:-root}" "$CHART_SCREENSHOT"
     kill "$program"
     wait "$program" 2>/dev/null || true
 '
