@@ -58,6 +58,7 @@ void TfrmMain::UpdateAdc() {
         AdcVoltageFields[channel]->setText(
             VoltageText(AdcVolts(codes[channel], reference), separator));
     }
+    RecordAdcReading(codes, reference);
 }
 
 // The board learns the new reference only after the panel was refreshed: the codes shown now

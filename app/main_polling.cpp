@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "adc_tick_watch.h"
 #include "board.h"
 #include "connection_status.h"
 #include "main_window.h"
@@ -13,6 +14,7 @@ namespace kelvo {
 // update and every output again. One that answers otherwise only has its panels refreshed.
 // The initial status colour is not red, so a board found on the first tick counts as known.
 void TfrmMain::TimerTimer(QObject* /*Sender*/) {
+    const AdcTickWatch watch(*this);
     Connected = WithPort(PortName, [](ComPort& port) { return BoardIsPresent(port); });
     if (!Connected) {
         ShowStatus(NoBoardDisplay());
@@ -28,6 +30,7 @@ void TfrmMain::TimerTimer(QObject* /*Sender*/) {
 // A text that is not an integer leaves the timer as it was.
 void TfrmMain::EditPeriodChange(QObject* /*Sender*/) {
     ApplyPolling(*Timer, PollingForPeriod(EditPeriod->text()));
+    if (!Timer->isActive()) BreakAdcLine();
 }
 
 void TfrmMain::btnRefreshClick(QObject* /*Sender*/) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "adc_chart_window.h"
 #include "board.h"
 #include "error_display.h"
 #include "port_session.h"
@@ -15,10 +16,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     frmMain = this;
     BuildMainWindow(*this, *this);
     BindHandlers();
+    BindAdcChart();
     RunHandler([this] { FormCreate(this); });
 }
 
 TfrmMain::~TfrmMain() {
+    delete AdcChart.data();  // a window of its own, which reads AdcReadings
     if (frmMain == this) frmMain = nullptr;
 }
 

@@ -2,13 +2,16 @@
 
 #include <QChar>
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include "adc_history.h"
 #include "main_window_controls.h"
 
 namespace kelvo {
 
+class AdcChartWindow;
 struct StatusDisplay;
 
 // What becomes of a window asked to close: kept open, or closed for good.
@@ -60,6 +63,15 @@ class TfrmMain : public QWidget, public MainWindowControls {
     void EditVCCChange(QObject* Sender);
     void EditVCCKeyPress(QObject* Sender, QChar& Key);
 
+    // The ADC chart: every reading the panel shows is kept from start-up, and the chart window
+    // draws them. A reading made while polling is off stands alone on the chart.
+    AdcHistory AdcReadings;
+    QPointer<AdcChartWindow> AdcChart;
+    void RecordAdcReading(const AdcValues& codes, float reference);
+    void BreakAdcLine();
+    // Opens the chart, or raises it when it is open already.
+    void ShowAdcChart();
+
     // Port register panel.
     void UpdatePorts();
     void WritePorts();
@@ -101,6 +113,7 @@ class TfrmMain : public QWidget, public MainWindowControls {
 
   private:
     void BindHandlers();
+    void BindAdcChart();
     void ShowStatus(const StatusDisplay& display);
 };
 

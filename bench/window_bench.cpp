@@ -6,17 +6,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <clocale>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
+
+#include "adc_chart_window.h"
+#include "qcustomplot.h"
 
 #include "bench_board.h"
 #include "board.h"
 #include "main_window.h"
+#include "polling_limits.h"
 #include "port_session.h"
+#include "voltages.h"
 #include "window_test_support.h"
 
 namespace kelvo::bench {
@@ -123,6 +132,92 @@ BENCHMARK(IdlePolling100ms)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The process's resident memory now (VmRSS), in bytes.
+double ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+// An hour of readings at the shortest period, made as polling makes them, ending now.
+void FillAnHour(TfrmMain& window) {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    const int readings = 3600 * 1000 / kShortestPollingMs;
+    for (int i = 0; i < readings; ++i) {
+        AdcReading reading;
+        reading.taken = now - milliseconds((readings - i) * kShortestPollingMs);
+        reading.wall = system_clock::now();
+        for (int channel = 0; channel < 8; ++channel) {
+            reading.codes[channel] = static_cast<std::uint16_t>((i * (channel + 1)) % 1024);
+            reading.volts[channel] = AdcVolts(reading.codes[channel], 5.0F);
+        }
+        reading.reference = 5.0F;
+        window.AdcReadings.Add(reading);
+    }
+}
+
+// The window's whole tick (line timing off) with the ADC chart closed (0), open over a full
+// hour of readings at 100 ms (1), and open while paused and zoomed in (2): the CPU a tick,
+// the chart's redraws a tick, and the memory the open chart took over a full ring.
+void TickWithChart(benchmark::State& state) {
+    TfrmMain& window = Window(false);
+    // The timer runs, as polling does, so that the readings join into lines; its period is
+    // longer than the run, so that only the benchmark ticks.
+    window.Timer->start(24 * 3600 * 1000);
+    const int mode = static_cast<int>(state.range(0));
+    if (mode == 0) delete window.AdcChart.data();
+    if (mode == 1) {
+        delete window.AdcChart.data();
+        FillAnHour(window);
+        QApplication::processEvents();
+        const double before = ResidentBytes();
+        window.ShowAdcChart();
+        QApplication::processEvents();
+        state.counters["chart_MiB"] = (ResidentBytes() - before) / (1024.0 * 1024.0);
+    }
+    if (mode == 2) {
+        window.AdcChart->PauseBox->setChecked(true);
+        window.AdcChart->Plot->xAxis->scaleRange(0.25);
+        window.AdcChart->Plot->replot();
+        QApplication::processEvents();
+    }
+    int redraws = 0;
+    QMetaObject::Connection counting;
+    if (window.AdcChart) {
+        counting =
+            QObject::connect(window.AdcChart->Plot, &QCustomPlot::afterReplot, [&] { ++redraws; });
+    }
+    const std::clock_t cpu = std::clock();
+    for (auto _ : state) {
+        window.TimerTimer(window.Timer);
+        QApplication::processEvents();
+    }
+    const double ticks = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_tick"] =
+        static_cast<double>(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC / ticks;
+    state.counters["redraws_per_tick"] = redraws / ticks;
+    QObject::disconnect(counting);
+    if (mode == 2) delete window.AdcChart.data();
+    window.Timer->stop();
+}
+BENCHMARK(TickWithChart)
+    ->ArgName("chart")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -6,13 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::cli {
+#include "register_image.h"
 
-// The twelve registers in the order of the board's register image: PORTB..PORTE,
-// DDRB..DDRE, PINB..PINE.
-inline constexpr std::array<std::string_view, 12> kRegisterNames = {
-    "PORTB", "PORTC", "PORTD", "PORTE", "DDRB", "DDRC",
-    "DDRD",  "DDRE",  "PINB",  "PINC",  "PIND", "PINE"};
+namespace kelvo::cli {
 
 // Position of a register name (any letter case) in the image.
 std::optional<int> RegisterIndex(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "board_vocabulary.h"
 
@@ -16,6 +17,11 @@ struct RegisterImage {
 
     bool operator==(const RegisterImage&) const = default;
 };
+
+// The twelve registers' names in the order of the image.
+inline constexpr std::array<std::string_view, 12> kRegisterNames = {
+    "PORTB", "PORTC", "PORTD", "PORTE", "DDRB", "DDRC",
+    "DDRD",  "DDRE",  "PINB",  "PINC",  "PIND", "PINE"};
 
 // Register i of the image in the board's order: PORTB..PORTE, DDRB..DDRE, PINB..PINE (0..11).
 std::uint8_t& ImageRegister(RegisterImage& image, int index);

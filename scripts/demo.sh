@@ -36,13 +36,21 @@ if [ "$headless" = 0 ]; then
 fi
 
 screenshot=$demo/main-window.png
-export SCREENSHOT=$screenshot
+export SCREENSHOT=$screenshot CHART_SCREENSHOT=$demo/adc-chart.png
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
     ./kelvo-demo &
     program=$!
     sleep 4  # start-up and a few polls of the board
     import -window "Kelvo Demo" "$SCREENSHOT" 2>/dev/null || import -window root "$SCREENSHOT"
+    # Ctrl+G opens the ADC chart; with no window manager keys reach the window after a click
+    # (here on the background of the ADC group).
+    window=$(xdotool search --name "^Kelvo Demo\$" | head -n 1)
+    xdotool mousemove --window "$window" 250 372 click 1 key ctrl+g
+    sleep 4  # a few more polls on the chart
+    chart=$(xdotool search --name "^График АЦП\$" | head -n 1)
+    import -window "${chart:-root}" "$CHART_SCREENSHOT"
     kill "$program"
     wait "$program" 2>/dev/null || true
 '
-echo "No display: ran kelvo-demo under Xvfb against kelvo-sim; screenshot: $screenshot"
+echo "No display: ran kelvo-demo under Xvfb against kelvo-sim; screenshots: $screenshot," \
+    "and the ADC chart opened with Ctrl+G: $demo/adc-chart.png"

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the Windows program as one ZIP that a Windows user unpacks and runs: kelvo-demo.exe
-# and kelvo-cli.exe with the help, the icon, Qt's DLLs and plugins, the compiler's runtime DLLs
-# and a read-me; and a setup program (makensis) that installs the same files for one user.
-# Qt for Windows is built once per machine (scripts/build-qt-windows.sh; about half an hour on
-# two cores) and reused. Prints the setup program's path, then the ZIP's as the last line.
+# and kelvo-cli.exe with the help, the icon, Qt's DLLs and plugins, the compiler's runtime DLLs,
+# a read-me and the licence; and a setup program (makensis) that installs the same files for one
+# user. QCustomPlot is compiled into kelvo-demo.exe from Debian's source. Qt for Windows is built
+# once per machine (scripts/build-qt-windows.sh; about half an hour on two cores) and reused.
+# Prints the setup program's path, then the ZIP's as the last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh >&2
 qt=$(scripts/build-qt-windows.sh | tail -n 1)
+qcustomplot=$(scripts/fetch-qcustomplot-source.sh | tail -n 1)
 
 "$qt/bin/qt-cmake" -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKELVO_QCUSTOMPLOT_SOURCE="$qcustomplot" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DKELVO_BUILD_TESTS=OFF -DKELVO_WERROR=ON >&2
 cmake --build build-windows -j"$(nproc)" >&2

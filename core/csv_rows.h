@@ -9,15 +9,20 @@
 #include "board.h"
 #include "register_image.h"
 
-namespace kelvo::cli {
+namespace kelvo {
 
-// How the log writes its CSV: RFC 4180 by default (commas, a decimal point, CR LF), or what a
-// spreadsheet set to a comma locale reads (semicolons, a decimal comma).
+// The CSV of kelvo-cli log and of the window's ADC chart: RFC 4180 by default (commas, a
+// decimal point, CR LF), or what a spreadsheet set to a comma locale reads (semicolons, a
+// decimal comma).
 struct CsvFormat {
     char delimiter = ',';
     char decimal = '.';
     bool registers = false;
 };
+
+// The format for a reader with the given decimal mark: a decimal comma goes with semicolons
+// between fields, a decimal point with commas.
+CsvFormat CsvFormatForDecimal(char decimal);
 
 struct LogRow {
     std::chrono::system_clock::time_point time;
@@ -41,4 +46,4 @@ std::string CsvField(std::string_view text, char delimiter);
 // offset from UTC.
 std::string LocalTimestamp(std::chrono::system_clock::time_point time, char decimal);
 
-}  // namespace kelvo::cli
+}  // namespace kelvo

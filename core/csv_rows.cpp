@@ -2,11 +2,12 @@
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
-#include "register_names.h"
+#include "register_image.h"
 #include "value_text.h"
 
-namespace kelvo::cli {
+namespace kelvo {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -62,6 +63,10 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point time, char deci
     return text + std::string(fraction) + OffsetText(seconds, local);
 }
 
+CsvFormat CsvFormatForDecimal(char decimal) {
+    return CsvFormat{decimal == ',' ? ';' : ',', decimal, false};
+}
+
 std::string CsvHeader(const CsvFormat& format) {
     std::vector<std::string> fields = {"time"};
     for (int channel = 0; channel < 8; ++channel) fields.push_back("ADC" + std::to_string(channel));
@@ -87,4 +92,4 @@ std::string CsvRow(const CsvFormat& format, const LogRow& row) {
     return Joined(fields, format.delimiter);
 }
 
-}  // namespace kelvo::cli
+}  // namespace kelvo

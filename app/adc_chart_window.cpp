@@ -1,0 +1,282 @@
+#include "adc_chart_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <string>
+
+#include "csv_rows.h"
+#include "error_display.h"
+#include "qcustomplot.h"
+#include "typed_input.h"
+
+namespace kelvo {
+
+// Tick labels in seconds back from the moment shown at the right edge, at round steps from
+// that moment rather than from the chart's origin.
+class SecondsBackTicker : public QCPAxisTicker {
+  public:
+    void SetNow(double now) { now_ = now; }
+    double Now() const { return now_; }
+
+  protected:
+    QVector<double> createTickVector(double tick_step, const QCPRange& range) override {
+        QVector<double> ticks = QCPAxisTicker::createTickVector(
+            tick_step, QCPRange(range.lower - now_, range.upper - now_));
+        for (double& tick : ticks) tick += now_;
+        return ticks;
+    }
+    QString getTickLabel(double tick, const QLocale& locale, QChar format, int precision) override {
+        // Rounded to the microsecond, so that a tick at the right edge reads 0 rather than
+        // what is left of subtracting two large numbers.
+        const double back = std::round((tick - now_) * 1e6) / 1e6;
+        return QCPAxisTicker::getTickLabel(back == 0 ? 0 : back, locale, format, precision);
+    }
+
+  private:
+    double now_ = 0;
+};
+
+namespace {
+
+const std::array<QColor, 8> kChannelColours = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
+                                               QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
+                                               QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                               QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+
+QString Decimal(double value, int decimals, QChar separator) {
+    return QString::number(value, 'f', decimals).replace(u'.', separator);
+}
+
+// The automatic scale: what the shown lines reach in the time shown, with a little room.
+QCPRange ShownValues(QCustomPlot& plot, const QCPRange& time) {
+    QCPRange values;
+    bool any = false;
+    for (int channel = 0; channel < plot.graphCount(); ++channel) {
+        QCPGraph& graph = *plot.graph(channel);
+        if (!graph.visible()) continue;
+        bool found = false;
+        const QCPRange range = graph.getValueRange(found, QCP::sdBoth, time);
+        if (!found) continue;
+        values =
+            any ? QCPRange(std::min(values.lower, range.lower), std::max(values.upper, range.upper))
+                : range;
+        any = true;
+    }
+    if (!any) return QCPRange(0, 5);
+    const double room = std::max(values.size() * 0.05, 0.05);
+    return QCPRange(values.lower - room, values.upper + room);
+}
+
+}  // namespace
+
+AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      history_(history),
+      origin_(std::chrono::steady_clock::now()),
+      now_(origin_),
+      separator_(RegionalDecimalSeparator()) {
+    setWindowTitle(QStringLiteral("График АЦП"));
+    resize(820, 520);
+
+    SpanList = new QComboBox(this);
+    SpanList->addItems({QStringLiteral("1 мин"), QStringLiteral("10 мин"), QStringLiteral("1 ч")});
+    ScaleList = new QComboBox(this);
+    ScaleList->addItems({QStringLiteral("Авто"), QStringLiteral("От 0 до опорного")});
+    PauseBox = new QCheckBox(QStringLiteral("Пауза"), this);
+    SaveCsvButton = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
+    SavePngButton = new QPushButton(QStringLiteral("Сохранить PNG…"), this);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("Интервал:"), this));
+    controls->addWidget(SpanList);
+    controls->addWidget(new QLabel(QStringLiteral("Шкала:"), this));
+    controls->addWidget(ScaleList);
+    controls->addWidget(PauseBox);
+    controls->addStretch();
+    controls->addWidget(SaveCsvButton);
+    controls->addWidget(SavePngButton);
+
+    Plot = new QCustomPlot(this);
+    Plot->setNoAntialiasingOnDrag(true);
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    Plot->setLocale(locale);
+    auto ticker = QSharedPointer<SecondsBackTicker>::create();
+    ticker_ = ticker.data();
+    Plot->xAxis->setTicker(ticker);
+    Plot->xAxis->setLabel(QStringLiteral("Время до текущего момента, с"));
+    Plot->yAxis->setLabel(QStringLiteral("Напряжение, В"));
+    Plot->legend->setVisible(true);
+    Plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    Plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+
+    auto* channels = new QHBoxLayout;
+    for (int channel = 0; channel < static_cast<int>(ChannelBoxes.size()); ++channel) {
+        const QString name = QStringLiteral("ADC%1").arg(channel);
+        QCPGraph* graph = Plot->addGraph();
+        graph->setName(name);
+        graph->setPen(QPen(kChannelColours[channel], 1.5));
+        graph->setAdaptiveSampling(true);
+
+        QCheckBox* box = new QCheckBox(name, this);
+        box->setChecked(true);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, kChannelColours[channel]);
+        box->setPalette(palette);
+        connect(box, &QCheckBox::toggled, this, [this, graph](bool shown) {
+            graph->setVisible(shown);
+            if (shown) {
+                graph->addToLegend();
+            } else {
+                graph->removeFromLegend();
+            }
+            PlaceAxes();
+            Plot->replot();
+        });
+        channels->addWidget(box);
+        ChannelBoxes[channel] = box;
+    }
+    channels->addStretch();
+
+    PointerLabel = new QLabel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(channels);
+    layout->addWidget(Plot, 1);
+    layout->addWidget(PointerLabel);
+
+    connect(SpanList, &QComboBox::currentIndexChanged, this, [this] {
+        PlaceAxes();
+        Plot->replot();
+    });
+    connect(ScaleList, &QComboBox::currentIndexChanged, this, [this] {
+        PlaceAxes();
+        Plot->replot();
+    });
+    connect(PauseBox, &QCheckBox::toggled, this, &AdcChartWindow::PauseToggled);
+    connect(SaveCsvButton, &QPushButton::clicked, this, &AdcChartWindow::AskSaveCsv);
+    connect(SavePngButton, &QPushButton::clicked, this, &AdcChartWindow::AskSavePng);
+    connect(Plot, &QCustomPlot::mouseMove, this, &AdcChartWindow::ShowPointer);
+
+    Redraw();
+}
+
+void AdcChartWindow::HistoryChanged() {
+    if (redraw_pending_ || PauseBox->isChecked()) return;
+    redraw_pending_ = true;
+    QMetaObject::invokeMethod(this, &AdcChartWindow::Redraw, Qt::QueuedConnection);
+}
+
+void AdcChartWindow::Redraw() {
+    redraw_pending_ = false;
+    if (PauseBox->isChecked()) return;
+    now_ = std::chrono::steady_clock::now();
+    TakeNewReadings();
+    PlaceAxes();
+    Plot->replot();
+}
+
+// Appends what came since the last redraw and lets go of what the ring pushed out. After a
+// pause long enough for the ring to go round, the chart starts again from what is kept.
+void AdcChartWindow::TakeNewReadings() {
+    if (shown_up_to_ < history_.FirstNumber()) {
+        for (int channel = 0; channel < Plot->graphCount(); ++channel) {
+            Plot->graph(channel)->data()->clear();
+        }
+    }
+    for (int channel = 0; channel < Plot->graphCount(); ++channel) {
+        const std::vector<ChartPoint> points =
+            ChannelPoints(history_, channel, shown_up_to_, origin_);
+        QVector<double> seconds;
+        QVector<double> volts;
+        seconds.reserve(static_cast<qsizetype>(points.size()));
+        volts.reserve(static_cast<qsizetype>(points.size()));
+        for (const ChartPoint& point : points) {
+            seconds.push_back(point.seconds);
+            volts.push_back(point.volts);
+        }
+        QCPGraph& graph = *Plot->graph(channel);
+        graph.addData(seconds, volts, true);
+        if (!history_.Empty()) {
+            graph.data()->removeBefore(
+                SecondsSince(origin_, history_.At(history_.FirstNumber()).taken));
+        }
+    }
+    shown_up_to_ = history_.NextNumber();
+}
+
+// The span chosen ends now; the scale is automatic or 0 to the reference of the newest
+// reading.
+void AdcChartWindow::PlaceAxes() {
+    if (PauseBox->isChecked()) return;  // the user's zoom and pan stay
+    const TimeRange time = ShownTimeRange(origin_, now_, kSpans[SpanList->currentIndex()]);
+    ticker_->SetNow(time.to);
+    Plot->xAxis->setRange(time.from, time.to);
+    if (ScaleList->currentIndex() == 0) {
+        Plot->yAxis->setRange(ShownValues(*Plot, Plot->xAxis->range()));
+    } else {
+        const double reference = history_.Empty() ? 5.0 : history_.Newest().reference;
+        Plot->yAxis->setRange(0, reference > 0 ? reference : 5.0);
+    }
+}
+
+void AdcChartWindow::PauseToggled(bool paused) {
+    Plot->setInteractions(paused ? QCP::iRangeDrag | QCP::iRangeZoom : QCP::Interactions());
+    if (!paused) Redraw();
+}
+
+void AdcChartWindow::ShowPointer(QMouseEvent* event) {
+    const QPointF at = event->position();
+    const double seconds = Plot->xAxis->pixelToCoord(at.x()) - ticker_->Now();
+    const double volts = Plot->yAxis->pixelToCoord(at.y());
+    PointerLabel->setText(QStringLiteral("%1 с, %2 В")
+                              .arg(Decimal(seconds, 1, separator_), Decimal(volts, 2, separator_)));
+}
+
+bool AdcChartWindow::SaveCsv(const QString& path) const {
+    const CsvFormat format = CsvFormatForDecimal(separator_.toLatin1());
+    std::string text = CsvHeader(format);
+    for (std::uint64_t number = history_.FirstNumber(); number < history_.NextNumber(); ++number) {
+        const AdcReading& reading = history_.At(number);
+        text += CsvRow(format, LogRow{reading.wall, reading.codes, reading.volts, {}});
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text.data(), static_cast<qint64>(text.size())) ==
+               static_cast<qint64>(text.size()) &&
+           file.flush();
+}
+
+bool AdcChartWindow::SavePng(const QString& path) {
+    return Plot->savePng(path);
+}
+
+void AdcChartWindow::AskSaveCsv() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить CSV"),
+                                                      QStringLiteral("adc.csv"),
+                                                      QStringLiteral("Файлы CSV (*.csv)"));
+    if (!path.isEmpty() && !SaveCsv(path)) {
+        QMessageBox::warning(this, ApplicationTitle(),
+                             QStringLiteral("Не удалось записать файл %1.").arg(path));
+    }
+}
+
+void AdcChartWindow::AskSavePng() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PNG"),
+                                                      QStringLiteral("adc.png"),
+                                                      QStringLiteral("Изображения PNG (*.png)"));
+    if (!path.isEmpty() && !SavePng(path)) {
+        QMessageBox::warning(this, ApplicationTitle(),
+                             QStringLiteral("Не удалось записать файл %1.").arg(path));
+    }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+#include "adc_history.h"
+
+class QCheckBox;
+class QComboBox;
+class QCustomPlot;
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+
+namespace kelvo {
+
+class SecondsBackTicker;
+
+// "График АЦП": the eight ADC inputs over time, from the readings the main window keeps. It
+// only reads the history; it never talks to the board.
+class AdcChartWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit AdcChartWindow(const AdcHistory& history, QWidget* parent = nullptr);
+
+    // A reading or a break went into the history. The chart takes what is new at its next
+    // redraw, which comes once the current event has been handled: once a poll tick at most.
+    void HistoryChanged();
+
+    // Every kept reading in the CSV of kelvo-cli log, with the decimal separator the panels
+    // show. False when the file could not be written.
+    bool SaveCsv(const QString& path) const;
+    // The chart as shown, as a PNG image.
+    bool SavePng(const QString& path);
+
+    // The choices of the spans shown: 1 min, 10 min, 1 h.
+    static constexpr std::array<std::chrono::seconds, 3> kSpans = {
+        std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::hours(1)};
+
+    QCustomPlot* Plot = nullptr;
+    QComboBox* SpanList = nullptr;
+    QComboBox* ScaleList = nullptr;  // automatic, or 0 to the reference voltage
+    QCheckBox* PauseBox = nullptr;
+    QPushButton* SaveCsvButton = nullptr;
+    QPushButton* SavePngButton = nullptr;
+    std::array<QCheckBox*, 8> ChannelBoxes{};
+    QLabel* PointerLabel = nullptr;
+
+  private:
+    void Redraw();
+    void TakeNewReadings();
+    void PlaceAxes();
+    void ShowPointer(QMouseEvent* event);
+    void PauseToggled(bool paused);
+    void AskSaveCsv();
+    void AskSavePng();
+
+    const AdcHistory& history_;
+    const std::chrono::steady_clock::time_point origin_;
+    std::chrono::steady_clock::time_point now_;
+    std::uint64_t shown_up_to_ = 0;  // the number of the first reading not yet on the chart
+    bool redraw_pending_ = false;
+    QChar separator_;
+    SecondsBackTicker* ticker_ = nullptr;  // owned by the time axis
+};
+
+}  // namespace kelvo

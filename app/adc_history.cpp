@@ -1,0 +1,56 @@
+#include "adc_history.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kelvo {
+
+AdcHistory::AdcHistory(std::size_t capacity) : ring_(capacity) {}
+
+void AdcHistory::Add(AdcReading reading) {
+    reading.starts_line = broken_;
+    broken_ = false;
+    ring_[next_ % ring_.size()] = reading;
+    ++next_;
+    size_ = std::min(size_ + 1, ring_.size());
+}
+
+void AdcHistory::Break() {
+    broken_ = true;
+}
+
+const AdcReading& AdcHistory::At(std::uint64_t number) const {
+    return ring_[number % ring_.size()];
+}
+
+std::vector<ChartPoint> ChannelPoints(const AdcHistory& history, int channel, std::uint64_t from,
+                                      std::chrono::steady_clock::time_point origin) {
+    std::vector<ChartPoint> points;
+    const std::uint64_t first = std::max(from, history.FirstNumber());
+    const std::uint64_t end = history.NextNumber();
+    points.reserve(end - first);
+    for (std::uint64_t number = first; number < end; ++number) {
+        const AdcReading& reading = history.At(number);
+        const double seconds = SecondsSince(origin, reading.taken);
+        if (reading.starts_line && number > history.FirstNumber()) {
+            // Half-way between the readings, so that it sorts between them on the time axis.
+            const double before = SecondsSince(origin, history.At(number - 1).taken);
+            points.push_back({(before + seconds) / 2, std::numeric_limits<double>::quiet_NaN()});
+        }
+        points.push_back({seconds, reading.volts[channel]});
+    }
+    return points;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point origin,
+                    std::chrono::steady_clock::time_point moment) {
+    return std::chrono::duration<double>(moment - origin).count();
+}
+
+TimeRange ShownTimeRange(std::chrono::steady_clock::time_point origin,
+                         std::chrono::steady_clock::time_point now, std::chrono::seconds span) {
+    const double to = SecondsSince(origin, now);
+    return {to - std::chrono::duration<double>(span).count(), to};
+}
+
+}  // namespace kelvo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "board.h"
+#include "polling_limits.h"
+
+namespace kelvo {
+
+// One reading of the eight ADC inputs as the panel showed it.
+struct AdcReading {
+    std::chrono::steady_clock::time_point taken;  // the chart's time axis
+    std::chrono::system_clock::time_point wall;   // the CSV's time column
+    AdcValues codes{};
+    std::array<float, 8> volts{};  // under the reference in force when it was read
+    float reference = 0;
+    // No reading joins this one to the one before: the board was gone, polling was off or a
+    // waveform ran in between. Set by AdcHistory.
+    bool starts_line = true;
+};
+
+// The readings of the window's polling since start-up, in a ring of fixed size: once it is
+// full, each new reading pushes out the oldest. Readings are numbered from 0 in the order they
+// came, so that a view can take only those it has not seen.
+class AdcHistory {
+  public:
+    // An hour at the shortest polling period, with room for the readings that a refresh or a
+    // change of reference adds between ticks.
+    static constexpr std::size_t kCapacity = 3600 * 1000 / kShortestPollingMs * 11 / 10;
+
+    explicit AdcHistory(std::size_t capacity = kCapacity);
+
+    // Keeps the reading; it continues the line of the one before unless Break came between.
+    void Add(AdcReading reading);
+    // No reading was made where one was due: the next one starts a new line.
+    void Break();
+
+    // The number of the oldest reading kept, and the number the next one will get.
+    std::uint64_t FirstNumber() const { return next_ - size_; }
+    std::uint64_t NextNumber() const { return next_; }
+    bool Empty() const { return size_ == 0; }
+    // A kept reading by its number, FirstNumber() <= number < NextNumber().
+    const AdcReading& At(std::uint64_t number) const;
+    const AdcReading& Newest() const { return At(next_ - 1); }
+
+  private:
+    std::vector<AdcReading> ring_;
+    std::size_t size_ = 0;
+    std::uint64_t next_ = 0;
+    bool broken_ = true;
+};
+
+// A point of one channel's line: seconds since the chart's origin and volts. A point whose
+// volts are NaN is a break: the line does not join the points on either side of it.
+struct ChartPoint {
+    double seconds = 0;
+    double volts = 0;
+};
+
+// The points of one channel for the kept readings from number `from` on (numbers already
+// pushed out are skipped), with a break before each reading that starts a line, unless it is
+// the oldest kept, which has nothing before it to join.
+std::vector<ChartPoint> ChannelPoints(const AdcHistory& history, int channel, std::uint64_t from,
+                                      std::chrono::steady_clock::time_point origin);
+
+// Seconds from the origin to a moment.
+double SecondsSince(std::chrono::steady_clock::time_point origin,
+                    std::chrono::steady_clock::time_point moment);
+
+// The stretch of the time axis a span shows, in seconds since the origin: [now − span, now].
+struct TimeRange {
+    double from = 0;
+    double to = 0;
+};
+TimeRange ShownTimeRange(std::chrono::steady_clock::time_point origin,
+                         std::chrono::steady_clock::time_point now, std::chrono::seconds span);
+
+}  // namespace kelvo

@@ -1,0 +1,84 @@
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QGroupBox>
+#include <QMenu>
+#include <QShortcut>
+#include <QTimer>
+
+#include "adc_chart_window.h"
+#include "error_display.h"
+#include "main_window.h"
+#include "voltages.h"
+
+// The ADC chart's side of the main window: what goes into the history, and the three ways of
+// opening the chart, none of which adds a control: a context menu and a double click on the
+// "АЦП" group, and Ctrl+G anywhere in the window.
+
+namespace kelvo {
+namespace {
+
+// Opens the chart on a double click or a context menu that reaches the group itself: one on
+// its background or on a caption, not one that a field or list takes for its own.
+class AdcGroupHook : public QObject {
+  public:
+    AdcGroupHook(TfrmMain& window) : QObject(window.GroupADC), window_(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            RunHandler([this] { window_.ShowAdcChart(); });
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            QMenu menu;
+            QAction* chart = menu.addAction(QStringLiteral("График…"));
+            if (menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos()) == chart) {
+                RunHandler([this] { window_.ShowAdcChart(); });
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    TfrmMain& window_;
+};
+
+}  // namespace
+
+void TfrmMain::BindAdcChart() {
+    GroupADC->installEventFilter(new AdcGroupHook(*this));
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { RunHandler([this] { ShowAdcChart(); }); });
+}
+
+void TfrmMain::RecordAdcReading(const AdcValues& codes, float reference) {
+    const bool polling = Timer->isActive();
+    if (!polling) AdcReadings.Break();
+    AdcReading reading{
+        std::chrono::steady_clock::now(), std::chrono::system_clock::now(), codes, {}, reference};
+    for (int channel = 0; channel < kAdcChannels; ++channel) {
+        reading.volts[channel] = AdcVolts(codes[channel], reference);
+    }
+    AdcReadings.Add(reading);
+    if (!polling) AdcReadings.Break();
+    if (AdcChart) AdcChart->HistoryChanged();
+}
+
+void TfrmMain::BreakAdcLine() {
+    AdcReadings.Break();
+    if (AdcChart) AdcChart->HistoryChanged();
+}
+
+void TfrmMain::ShowAdcChart() {
+    if (!AdcChart) {
+        AdcChart = new AdcChartWindow(AdcReadings);
+        AdcChart->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    AdcChart->show();
+    AdcChart->raise();
+    AdcChart->activateWindow();
+}
+
+}  // namespace kelvo

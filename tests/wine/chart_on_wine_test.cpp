@@ -1,0 +1,120 @@
+// The ADC chart of kelvo-demo.exe from the unpacked Windows package under Wine, on the X display
+// the test runs with (Xvfb, no window manager), against kelvo-sim mapped as COM1: Ctrl+G in the
+// main window opens "График АЦП", and its picture holds the channels' lines.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "config_home.h"
+#include "simulator_process.h"
+#include "wine_session.h"
+
+namespace kelvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A point of the "АЦП" group's background in the main window's client area, below its fields.
+constexpr int kAdcGroupX = 248 + 4;
+constexpr int kAdcGroupY = 120 + 252;
+
+// The colours of ADC4 (half the supply, a flat line) and ADC7 (1,1 V) on the chart.
+constexpr std::array<std::array<int, 3>, 2> kLineColours = {
+    {{0x94, 0x67, 0xbd}, {0x17, 0xbe, 0xcf}}};
+
+// The first visible window with exactly this title, waited for.
+std::string WaitForTitle(const std::string& title, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Finished search =
+            RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "^" + title + "$"});
+        std::istringstream ids(search.out);
+        if (std::string id; ids >> id) return id;
+        std::this_thread::sleep_for(200ms);
+    }
+    return "";
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// The window's picture through ImageMagick's import, as binary PPM.
+Picture Photograph(const std::string& window, const fs::path& file) {
+    RunToEnd({KELVO_IMPORT, "-window", window, "ppm:" + file.string()});
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    Picture picture;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    picture.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (magic != "P6" || picture.rgb.size() < 3U * picture.width * picture.height) return {};
+    return picture;
+}
+
+// Pixels close to the colour in the right half of the picture, where the newest readings are
+// drawn and no legend stands.
+int LinePixels(const Picture& picture, const std::array<int, 3>& colour) {
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = picture.width / 2; x < picture.width; ++x) {
+            const unsigned char* pixel = &picture.rgb[3U * (y * picture.width + x)];
+            int distance = 0;
+            for (int c = 0; c < 3; ++c) distance += std::abs(pixel[c] - colour[c]);
+            if (distance < 40) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(ChartOnWine, CtrlGOpensTheChartAndItDrawsTheLines) {
+    ConfigHome home;
+    SimulatorProcess simulator(KELVO_SIM_PATH, 1);
+    WineSession::PointPort(1, home.PortsFolder() / "COM1");
+    WineSession::Run("reg", {"add", "HKCU\\Software\\_KV-Tools\\KelvoM", "/v", "Port", "/t",
+                             "REG_SZ", "/d", "COM1", "/f"});
+
+    const fs::path before = fs::current_path();
+    fs::current_path(KELVO_WINDOWS_PACKAGE);
+    ChildProcess program({KELVO_WINE_LOADER, "kelvo-demo.exe"});
+    fs::current_path(before);
+
+    const std::string main_window = WaitForTitle("Kelvo Demo");
+    ASSERT_FALSE(main_window.empty()) << program.Errors();
+    // Keys reach a window on a bare X screen once it was clicked.
+    RunToEnd({KELVO_XDOTOOL, "mousemove", "--window", main_window, std::to_string(kAdcGroupX),
+              std::to_string(kAdcGroupY), "click", "1"});
+    RunToEnd({KELVO_XDOTOOL, "key", "--window", main_window, "ctrl+g"});
+    const std::string chart = WaitForTitle("График АЦП");
+    ASSERT_FALSE(chart.empty()) << program.Errors();
+
+    // Polling every 1000 ms: a dozen readings make lines of a fifth of the minute shown.
+    ASSERT_TRUE(simulator.WaitForOutput("AR  ADC read", 14));
+    const fs::path shots = std::getenv("KELVO_WINE_SCREENSHOTS") != nullptr
+                               ? fs::path(std::getenv("KELVO_WINE_SCREENSHOTS"))
+                               : fs::path(KELVO_WINE_FOLDER);
+    fs::create_directories(shots);
+    RunToEnd({KELVO_IMPORT, "-window", chart, (shots / "adc-chart-wine.png").string()});
+    const Picture picture = Photograph(chart, fs::path(KELVO_WINE_FOLDER) / "adc-chart.ppm");
+    ASSERT_GT(picture.width, 0);
+    for (const auto& colour : kLineColours) EXPECT_GT(LinePixels(picture, colour), 40);
+}
+
+}  // namespace
+}  // namespace kelvo::testing
