@@ -56,7 +56,7 @@ ShutdownSignals::~ShutdownSignals() {
     pipe_ends[0] = pipe_ends[1] = -1;
 }
 
-void ShutdownSignals::OnRequest(std::function<void()> handler) {
+void ShutdownSignals::OnRequest(std::function<bool()> handler) {
     watch_->notifier = std::make_unique<QSocketNotifier>(pipe_ends[0], QSocketNotifier::Read);
     QObject::connect(watch_->notifier.get(), &QSocketNotifier::activated,
                      [handler = std::move(handler)] {
