@@ -69,11 +69,12 @@ TEST(SessionEndOnWine, EachEndTellsTheBoardOnceAndSavesThePort) {
         EXPECT_EQ(ended.exit_code, 0) << ended.err;
         EXPECT_TRUE(program->Wait()) << "the program is still running";
 
-        // Once kelvo-cli.exe has the board's answer, the board has read all that came before.
-        const Finished after =
-            WineSession::Run((fs::path(KELVO_WINDOWS_PACKAGE) / "kelvo-cli.exe").string(),
-                             {"--port", "COM1", "info"});
-        ASSERT_EQ(after.exit_code, 0) << after.err;
+        // kelvo-cli.exe asks the board for its identity after that: once the board has read
+        // that, it has read all that came before.
+        const int identities = Count(simulator.Process().Output(), "?  identity");
+        WineSession::Run((fs::path(KELVO_WINDOWS_PACKAGE) / "kelvo-cli.exe").string(),
+                         {"--port", "COM1", "info"});
+        ASSERT_TRUE(simulator.WaitForOutput("?  identity", identities + 1));
         EXPECT_EQ(Count(simulator.Process().Output(), kQuit), 1) << simulator.Process().Output();
         EXPECT_EQ(Words(WineSession::Run("reg", {"query", kKey, "/v", "Port"}).out),
                   (std::vector<std::string>{kFullKey, "Port", "REG_SZ", "COM1"}));
