@@ -57,6 +57,8 @@ TEST(SessionEndOnWine, EachEndTellsTheBoardOnceAndSavesThePort) {
     WineSession::PointPort(1, home.PortsFolder() / "COM1");
     for (int run = 1; run <= kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        // The link of the last run's board, killed with the run, leads nowhere again.
+        home.UnlinkPort(1);
         SimulatorProcess simulator(KELVO_SIM_PATH, 1);
         WineSession::Run("reg",
                          {"add", kKey, "/v", "Port", "/t", "REG_EXPAND_SZ", "/d", "COM1", "/f"});
