@@ -15,7 +15,7 @@ ShutdownSignals::ShutdownSignals() : watch_(std::make_unique<Watch>()) {}
 
 ShutdownSignals::~ShutdownSignals() = default;
 
-void ShutdownSignals::OnRequest(std::function<void()> handler) {
+void ShutdownSignals::OnRequest(std::function<bool()> handler) {
     watch_->notifier =
         std::make_unique<QSocketNotifier>(watch_->pipe.Descriptor(), QSocketNotifier::Read);
     QObject::connect(watch_->notifier.get(), &QSocketNotifier::activated,
