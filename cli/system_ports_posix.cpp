@@ -25,4 +25,9 @@ otherwise the n-th serial device of this computer (ttyUSB, ttyACM, then fitted t
     return texts;
 }
 
+const PortStateTexts& StateTexts() {
+    static const PortStateTexts texts = {"missing", "busy: another program has it open"};
+    return texts;
+}
+
 }  // namespace kelvo::cli

@@ -22,4 +22,10 @@ const SystemPortTexts& PortTexts() {
     return texts;
 }
 
+const PortStateTexts& StateTexts() {
+    static const PortStateTexts texts = {"missing: Windows has no such port",
+                                         "busy or access denied: another program has it open"};
+    return texts;
+}
+
 }  // namespace kelvo::cli
