@@ -31,7 +31,7 @@ using testing::ToBytes;
 
 // kelvo-cli's words, read as the program reads them, carried out on the fake tree: what the
 // program would print (its JSON without "ok").
-Finished Run(const FakeDeviceTree& tree, const std::vector<std::string>& words) {
+Finished CliOnTree(const FakeDeviceTree& tree, const std::vector<std::string>& words) {
     const cli::ParsedRequest parsed = cli::ParseRequest(words);
     if (!parsed.request) return {cli::kExitBadArguments, "", parsed.error};
     const cli::Request& request = *parsed.request;
@@ -65,7 +65,7 @@ TEST_F(CliLinkTest, LinksToTheStableNameAndTheBoardAnswersThere) {
     for (const std::string& device :
          {std::string("ttyUSB0"), (tree.Dev() / "ttyUSB0").string(), tree.StableName().string(),
           tree.StableName().filename().string()}) {
-        const Finished finished = Run(tree, {"link", "com2", device});
+        const Finished finished = CliOnTree(tree, {"link", "com2", device});
         ASSERT_EQ(finished.exit_code, 0) << device << ": " << finished.err;
         EXPECT_EQ(fs::read_symlink(Com2()), tree.StableName()) << device;
         EXPECT_NE(finished.out.find("COM2 now leads to " + tree.StableName().string() +
@@ -79,7 +79,7 @@ TEST_F(CliLinkTest, LinksToTheStableNameAndTheBoardAnswersThere) {
 }
 
 TEST_F(CliLinkTest, ADeviceWithoutAStableNameIsLinkedByItsPath) {
-    const Finished finished = Run(tree, {"--json", "link", "COM2", "ttyUSB1"});
+    const Finished finished = CliOnTree(tree, {"--json", "link", "COM2", "ttyUSB1"});
     ASSERT_EQ(finished.exit_code, 0) << finished.err;
     EXPECT_EQ(fs::read_symlink(Com2()), tree.Dev() / "ttyUSB1");
     nlohmann::json json = Json(finished);
@@ -88,8 +88,8 @@ TEST_F(CliLinkTest, ADeviceWithoutAStableNameIsLinkedByItsPath) {
 }
 
 TEST_F(CliLinkTest, ListNamesTheAdapterAndTheDevicesNoPortLeadsTo) {
-    ASSERT_EQ(Run(tree, {"link", "COM2", "ttyUSB0"}).exit_code, 0);
-    const Finished text = Run(tree, {"list"});
+    ASSERT_EQ(CliOnTree(tree, {"link", "COM2", "ttyUSB0"}).exit_code, 0);
+    const Finished text = CliOnTree(tree, {"list"});
     EXPECT_EQ(text.exit_code, 0) << text.err;
     EXPECT_EQ(LineOf(text.out, "      USB"),
               "      USB 0403:6001 FTDI FT232R USB UART, serial A1B2C3, stable name " +
@@ -101,7 +101,7 @@ TEST_F(CliLinkTest, ListNamesTheAdapterAndTheDevicesNoPortLeadsTo) {
         << text.out;
     EXPECT_EQ(text.out.find("ttyS0"), std::string::npos) << "the console is no port";
 
-    nlohmann::json listing = Json(Run(tree, {"--json", "list"}));
+    nlohmann::json listing = Json(CliOnTree(tree, {"--json", "list"}));
     nlohmann::json usb = listing["ports"][1]["usb"];
     EXPECT_EQ(usb["vendor"], "FTDI");
     EXPECT_EQ(usb["serial"], "A1B2C3");
@@ -115,7 +115,7 @@ TEST_F(CliLinkTest, ListNamesTheAdapterAndTheDevicesNoPortLeadsTo) {
 // The adapter behind COM2 is an FTDI chip whose driver shows its latency timer; the pty under
 // it refuses the request for low latency, and the board answers all the same.
 TEST_F(CliLinkTest, ListShowsTheLatencyTimerAndAHintWhenItIsHigh) {
-    ASSERT_EQ(Run(tree, {"link", "COM2", "ttyUSB0"}).exit_code, 0);
+    ASSERT_EQ(CliOnTree(tree, {"link", "COM2", "ttyUSB0"}).exit_code, 0);
     const std::string fix = "echo 1 | sudo tee " + tree.LatencyTimer().string();
     struct Timer {
         int milliseconds;
@@ -128,28 +128,30 @@ TEST_F(CliLinkTest, ListShowsTheLatencyTimerAndAHintWhenItIsHigh) {
                     fix + " lowers it until the adapter is unplugged)"},
           Timer{1, "      latency timer 1 ms"}}) {
         std::ofstream(tree.LatencyTimer()) << timer.milliseconds << "\n";
-        const Finished text = Run(tree, {"list"});
+        const Finished text = CliOnTree(tree, {"list"});
         EXPECT_EQ(LineOf(text.out, "      latency"), timer.line) << text.out;
         EXPECT_NE(LineOf(text.out, "COM2").find("free, board answers: KV-adapter board"),
                   std::string::npos)
             << text.out;
-        nlohmann::json usb = Json(Run(tree, {"--json", "list"}))["ports"][1]["usb"];
+        nlohmann::json usb = Json(CliOnTree(tree, {"--json", "list"}))["ports"][1]["usb"];
         EXPECT_EQ(usb["latency_timer_ms"], timer.milliseconds);
         EXPECT_EQ(usb.contains("latency_fix"), timer.milliseconds > 1);
-        if (timer.milliseconds > 1) EXPECT_EQ(usb["latency_fix"], fix);
+        if (timer.milliseconds > 1) {
+            EXPECT_EQ(usb["latency_fix"], fix);
+        }
     }
     // The CH340 behind ttyUSB1 has no such timer.
-    nlohmann::json listing = Json(Run(tree, {"--json", "list"}));
+    nlohmann::json listing = Json(CliOnTree(tree, {"--json", "list"}));
     EXPECT_TRUE(listing["unlinked_devices"][0]["usb"]["latency_timer_ms"].is_null());
 }
 
 TEST_F(CliLinkTest, RemoveTakesTheLinkAway) {
-    ASSERT_EQ(Run(tree, {"link", "COM2", "ttyUSB0"}).exit_code, 0);
-    const Finished removed = Run(tree, {"link", "COM2", "--remove"});
+    ASSERT_EQ(CliOnTree(tree, {"link", "COM2", "ttyUSB0"}).exit_code, 0);
+    const Finished removed = CliOnTree(tree, {"link", "COM2", "--remove"});
     EXPECT_EQ(removed.exit_code, 0) << removed.err;
     EXPECT_EQ(removed.out, "COM2 no longer leads to " + tree.StableName().string() + "\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status(Com2())));
-    const Finished again = Run(tree, {"link", "COM2", "--remove"});
+    const Finished again = CliOnTree(tree, {"link", "COM2", "--remove"});
     EXPECT_EQ(again.exit_code, 0);
     EXPECT_EQ(again.out, "COM2 has no link: nothing to take away\n");
 }
@@ -168,7 +170,7 @@ class CliLinkRefusalTest : public CliLinkTest, public ::testing::WithParamInterf
 
 TEST_P(CliLinkRefusalTest, LeavesThePortAsItWas) {
     const fs::path before = fs::read_symlink(Com2());
-    const Finished finished = Run(tree, {"link", "COM2", GetParam().device});
+    const Finished finished = CliOnTree(tree, {"link", "COM2", GetParam().device});
     EXPECT_EQ(finished.exit_code, 1);
     EXPECT_NE(finished.err.find(GetParam().message), std::string::npos) << finished.err;
     EXPECT_EQ(fs::read_symlink(Com2()), before);
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliLinkTest, APortThatIsNoLinkIsLeftAlone) {
     fs::remove(Com2());
     fs::create_directory(Com2());
-    const Finished finished = Run(tree, {"link", "COM2", "ttyUSB0"});
+    const Finished finished = CliOnTree(tree, {"link", "COM2", "ttyUSB0"});
     EXPECT_EQ(finished.exit_code, 1);
     EXPECT_NE(finished.err.find("is no link; kelvo-cli leaves it alone"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(Com2()));
