@@ -33,16 +33,18 @@ StepReport Sent(std::string measured) {
     return {Verdict::kSent, std::move(measured), ""};
 }
 
-bool Opens(const std::string& port_name) {
+// The port's device is no longer there (a port that another program took meanwhile is).
+bool Vanished(const std::string& port_name) {
     ComPort port;
-    const bool opened = OpenComPort(port, port_name);
+    OpenFailure why;
+    OpenComPort(port, port_name, why);
     CloseComPort(port);
-    return opened;
+    return why.fault == OpenFault::kMissing;
 }
 
 // Runs one check in its own opening; a port that no longer opens fails the step. When the
-// check failed because the device hung up under it, or the port no longer opens afterwards,
-// the board went away meanwhile, which says more than the reply that went missing.
+// check failed because the device hung up under it, or its device is gone afterwards, the
+// board went away meanwhile, which says more than the reply that went missing.
 template <typename Check>
 StepReport InOpening(const std::string& port_name, Check check, const char* unopened = kGone) {
     ComPort port;
@@ -51,7 +53,7 @@ StepReport InOpening(const std::string& port_name, Check check, const char* unop
     const bool failed = report.verdict == Verdict::kFailed;
     const bool hung_up = opened && failed && ComPortGone(port);
     CloseComPort(port);
-    if (opened && failed && (hung_up || !Opens(port_name))) {
+    if (opened && failed && (hung_up || Vanished(port_name))) {
         report.reason = "the board went away during this step (" + report.reason +
                         "), and its port " + (hung_up ? "hung up" : "no longer opens") +
                         ": cable or USB adapter pulled?";

@@ -1,11 +1,11 @@
 // Serial devices on Linux: USB adapters as sysfs describes them, their stable names under
-// /dev/serial/by-id, and the links of the ports folder. KELVO_DEV_ROOT and KELVO_SYS_ROOT put
-// a tree of one's own in place of /dev and /sys (the tests use a fake one).
+// /dev/serial/by-id, and the links of the ports folder. The folders are given, so that tests
+// can hand in a fake /dev and /sys; the program itself always looks at the real ones.
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <fstream>
 #include <set>
 #include <system_error>
@@ -19,19 +19,6 @@ namespace kelvo::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Root(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    return fs::path(value != nullptr && value[0] == '/' ? value : fallback).lexically_normal();
-}
-
-fs::path DevRoot() {
-    return Root("KELVO_DEV_ROOT", "/dev");
-}
-
-fs::path SysRoot() {
-    return Root("KELVO_SYS_ROOT", "/sys");
-}
 
 // Follows links (COMn, stable names) until a name right in the device folder: the device
 // node, such as /dev/ttyUSB0, even where that is itself a link in a test's tree. A path that
@@ -70,19 +57,31 @@ std::string StableName(const std::string& tty, const fs::path& dev) {
     return names.empty() ? "" : names.front().string();
 }
 
-std::optional<UsbAdapter> AdapterOfTty(const std::string& tty, const fs::path& dev,
-                                       const fs::path& sys) {
+// The usb-serial drivers that buffer replies (FTDI) show their timer beside the tty's device.
+std::optional<LatencyTimer> LatencyOfTty(const std::string& tty, const fs::path& sys) {
+    const fs::path file = sys / "class" / "tty" / tty / "device" / "latency_timer";
+    const std::string text = FirstLine(file);
+    int milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return LatencyTimer{milliseconds, file.string()};
+}
+
+std::optional<UsbAdapter> AdapterOfTty(const std::string& tty, const MachineFolders& folders) {
     if (tty.empty()) return std::nullopt;
     std::error_code error;
-    fs::path folder = fs::canonical(sys / "class" / "tty" / tty / "device", error);
+    fs::path folder = fs::canonical(folders.sys / "class" / "tty" / tty / "device", error);
     if (error) return std::nullopt;
     // The interface the tty hangs on sits below the USB device that carries the descriptors.
-    const fs::path top = fs::weakly_canonical(sys, error);
+    const fs::path top = fs::weakly_canonical(folders.sys, error);
     for (; folder.has_relative_path() && folder != top; folder = folder.parent_path()) {
         if (fs::exists(folder / "idVendor", error)) {
             return UsbAdapter{FirstLine(folder / "manufacturer"), FirstLine(folder / "product"),
                               FirstLine(folder / "serial"),       FirstLine(folder / "idVendor"),
-                              FirstLine(folder / "idProduct"),    StableName(tty, dev)};
+                              FirstLine(folder / "idProduct"),    StableName(tty, folders.dev),
+                              LatencyOfTty(tty, folders.sys)};
         }
     }
     return std::nullopt;
@@ -167,30 +166,33 @@ std::string PlaceLink(const fs::path& link, const fs::path& target) {
 
 }  // namespace
 
-std::optional<UsbAdapter> UsbAdapterOf(const fs::path& device) {
-    const fs::path dev = DevRoot();
-    return AdapterOfTty(TtyName(device, dev), dev, SysRoot());
+std::optional<UsbAdapter> UsbAdapterOf(const fs::path& device, const MachineFolders& folders) {
+    return AdapterOfTty(TtyName(device, folders.dev), folders);
 }
 
-std::vector<fs::path> DevicesNoPortLeadsTo(const std::vector<fs::path>& port_devices) {
-    const fs::path dev = DevRoot();
+std::vector<fs::path> DevicesNoPortLeadsTo(const std::vector<fs::path>& port_devices,
+                                           const MachineFolders& folders) {
     std::set<fs::path> taken;
-    for (const fs::path& device : port_devices) taken.insert(DeviceNode(device, dev));
+    for (const fs::path& device : port_devices) taken.insert(DeviceNode(device, folders.dev));
     std::vector<fs::path> free;
-    for (const fs::path& device : MachineSerialDevicesUnder(dev, SysRoot())) {
+    for (const fs::path& device : MachineSerialDevicesUnder(folders)) {
         if (!taken.contains(device)) free.push_back(device);
     }
     return free;
 }
 
 Outcome LinkPort(const LinkSettings& settings) {
+    return LinkPortUnder(settings, MachineFolders{});
+}
+
+Outcome LinkPortUnder(const LinkSettings& settings, const MachineFolders& folders) {
     Outcome outcome;
     outcome.json["port"] = settings.port;
     const fs::path link = PortsFolder() / settings.port;
     if (settings.remove) return RemoveLink(link, settings.port, outcome);
 
-    const fs::path dev = DevRoot();
-    const fs::path sys = SysRoot();
+    const fs::path& dev = folders.dev;
+    const fs::path& sys = folders.sys;
     const fs::path device = DeviceToLink(settings.device, dev);
     const std::string tty = TtyName(device, dev);
     if (IsConsole(tty, sys) || IsConsole(device.filename().string(), sys)) {
@@ -211,7 +213,7 @@ Outcome LinkPort(const LinkSettings& settings) {
     if (existing != fs::file_type::not_found && existing != fs::file_type::symlink) {
         return Refused(outcome, link.string() + " is no link; kelvo-cli leaves it alone");
     }
-    const std::optional<UsbAdapter> adapter = AdapterOfTty(tty, dev, sys);
+    const std::optional<UsbAdapter> adapter = AdapterOfTty(tty, folders);
     const fs::path target = adapter && !adapter->stable_name.empty()
                                 ? fs::path(adapter->stable_name)
                                 : DeviceNode(device, dev);

@@ -1,18 +1,9 @@
 // Windows numbers its COM ports itself (the Device Manager sets them), so there is no ports
-// folder to link in and no USB detail to add to what list says.
+// folder to link in.
 
 #include "serial_devices.h"
 
 namespace kelvo::cli {
-
-std::optional<UsbAdapter> UsbAdapterOf(const std::filesystem::path& /*device*/) {
-    return std::nullopt;
-}
-
-std::vector<std::filesystem::path> DevicesNoPortLeadsTo(
-    const std::vector<std::filesystem::path>& /*port_devices*/) {
-    return {};
-}
 
 Outcome LinkPort(const LinkSettings& link) {
     Outcome outcome;

@@ -10,13 +10,13 @@ OpenedDevice FuzzedSerialPlatform::Open(std::string_view /*port_name*/) {
     // Decisions come from the end of the input, reply bytes from its front.
     switch (input_.ConsumeIntegral<std::uint8_t>()) {
         case 1:
-            return {kInvalidHandle, false};
+            return {kInvalidHandle, false, {OpenFault::kMissing, ""}};
         case 2:
             held_ = true;
-            return {kHandle, false};
+            return {kHandle, false, {OpenFault::kOther, "error 1"}};
         default:
             held_ = true;
-            return {kHandle, true};
+            return {kHandle, true, {}};
     }
 }
 

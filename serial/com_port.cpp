@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <utility>
 
 namespace kelvo {
 namespace {
@@ -16,8 +17,14 @@ std::chrono::milliseconds WriteLimit(std::size_t count) {
 }  // namespace
 
 bool OpenComPort(ComPort& port, std::string_view name) {
-    const OpenedDevice device = CurrentSerialPlatform().Open(name);
+    OpenFailure why;
+    return OpenComPort(port, name, why);
+}
+
+bool OpenComPort(ComPort& port, std::string_view name, OpenFailure& why) {
+    OpenedDevice device = CurrentSerialPlatform().Open(name);
     port.handle = device.handle;
+    why = std::move(device.failure);
     return device.open;
 }
 

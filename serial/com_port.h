@@ -20,6 +20,10 @@ inline constexpr int kReadTimeoutMs = 101;
 // 8N1. False when it did not open; every transfer on it then fails at once without waiting.
 bool OpenComPort(ComPort& port, std::string_view name);
 
+// The same, and why the port did not open (kelvo-cli's list tells it; the window needs only
+// the result). why.fault is kNone when it opened.
+bool OpenComPort(ComPort& port, std::string_view name, OpenFailure& why);
+
 // Releases the port. Harmless on a port that did not open.
 bool CloseComPort(ComPort& port);
 

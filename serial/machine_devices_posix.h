@@ -1,15 +1,26 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo {
 
-// MachineSerialDevices() with the device and sysfs folders given, so that tools can look at a
-// tree of their own (a test's fake /dev and /sys). Paths come back under dev_root.
-std::vector<std::filesystem::path> MachineSerialDevicesUnder(const std::filesystem::path& dev_root,
-                                                             const std::filesystem::path& sys_root);
+// Where the machine's devices and the kernel's account of them are. The programs always look
+// at /dev and /sys; a test hands kelvo-cli's survey a tree of its own.
+struct MachineFolders {
+    std::filesystem::path dev = "/dev";
+    std::filesystem::path sys = "/sys";
+};
+
+// MachineSerialDevices() in the given folders. Paths come back under folders.dev.
+std::vector<std::filesystem::path> MachineSerialDevicesUnder(const MachineFolders& folders);
+
+// DevicePathForPort() with the machine's devices taken from the given folders.
+std::optional<std::filesystem::path> DevicePathForPortUnder(std::string_view name,
+                                                            const MachineFolders& folders);
 
 // The kernel's consoles by name ("ttyS0", "tty0"), as sys_root/class/tty/console/active
 // lists them.

@@ -68,8 +68,9 @@ std::vector<std::string> KernelConsoles(const fs::path& sys_root) {
     return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
 }
 
-std::vector<fs::path> MachineSerialDevicesUnder(const fs::path& dev_root,
-                                                const fs::path& sys_root) {
+std::vector<fs::path> MachineSerialDevicesUnder(const MachineFolders& folders) {
+    const fs::path& dev_root = folders.dev;
+    const fs::path& sys_root = folders.sys;
     std::vector<fs::path> devices;
     for (const char* prefix : {"ttyUSB", "ttyACM"}) {
         for (const auto& [number, name] : NumberedEntries(dev_root, prefix)) {
@@ -87,10 +88,15 @@ std::vector<fs::path> MachineSerialDevicesUnder(const fs::path& dev_root,
 }
 
 std::vector<fs::path> MachineSerialDevices() {
-    return MachineSerialDevicesUnder("/dev", "/sys");
+    return MachineSerialDevicesUnder(MachineFolders{});
 }
 
 std::optional<fs::path> DevicePathForPort(std::string_view name) {
+    return DevicePathForPortUnder(name, MachineFolders{});
+}
+
+std::optional<fs::path> DevicePathForPortUnder(std::string_view name,
+                                               const MachineFolders& folders) {
     if (!name.empty() && name.front() == '/') return fs::path(name);
     const auto number = ComPortNumber(name);
     if (!number) return std::nullopt;
@@ -102,7 +108,7 @@ std::optional<fs::path> DevicePathForPort(std::string_view name) {
         if (entry == fs::file_type::none || entry == fs::file_type::unknown) return std::nullopt;
         return link;
     }
-    const std::vector<fs::path> devices = MachineSerialDevices();
+    const std::vector<fs::path> devices = MachineSerialDevicesUnder(folders);
     if (static_cast<std::size_t>(*number) > devices.size()) return std::nullopt;
     return devices[static_cast<std::size_t>(*number) - 1];
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kelvo {
@@ -12,12 +13,29 @@ namespace kelvo {
 using NativeHandle = std::intptr_t;
 inline constexpr NativeHandle kInvalidHandle = -1;
 
-// What an opening gave: the handle to release with Close, and whether the port counts as open.
-// A handle can come back from a failed opening (Windows may report an error with one); the
-// caller keeps it until Close all the same.
+// Why an opening failed, as far as the system tells. Windows reports a port that another
+// program holds as access denied, so there it is always kBusy.
+enum class OpenFault {
+    kNone,              // it opened
+    kMissing,           // no such device, or a link that leads nowhere
+    kNotSerial,         // there, but no serial device: never taken for a port
+    kBusy,              // another program holds it
+    kPermissionDenied,  // this user may not open it
+    kOther,             // any other error: see the system's words
+};
+
+struct OpenFailure {
+    OpenFault fault = OpenFault::kNone;
+    std::string system_words;  // kOther: the system's own message
+};
+
+// What an opening gave: the handle to release with Close, whether the port counts as open,
+// and why not. A handle can come back from a failed opening (Windows may report an error with
+// one); the caller keeps it until Close all the same.
 struct OpenedDevice {
     NativeHandle handle = kInvalidHandle;
     bool open = false;
+    OpenFailure failure{};
 };
 
 // What ComPort needs from the operating system. One implementation per system, chosen at build
@@ -27,8 +45,8 @@ class SerialPlatform {
     virtual ~SerialPlatform() = default;
 
     // Opens the device behind a port name with the board's line settings (19200 baud 8N1, raw,
-    // no flow control) and no stale input. Not open, as a rule with kInvalidHandle, when it
-    // did not open.
+    // no flow control) and no stale input. Not open, as a rule with kInvalidHandle, and with
+    // the reason, when it did not open.
     virtual OpenedDevice Open(std::string_view port_name) = 0;
 
     // Releases the device. Given kInvalidHandle it does nothing and returns false.

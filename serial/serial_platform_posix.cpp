@@ -6,7 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
+
 #include <cerrno>
+#include <system_error>
 
 #include "port_names.h"
 #include "serial_platform.h"
@@ -56,26 +61,72 @@ bool WaitReady(int fd, short event, Clock::time_point deadline) {
     }
 }
 
+OpenedDevice Refused(OpenFault fault) {
+    return {kInvalidHandle, false, {fault, ""}};
+}
+
+// The reason for an errno of stat, open or flock.
+OpenedDevice RefusedFor(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENXIO:
+        case ENODEV:
+            return Refused(OpenFault::kMissing);
+        case EACCES:
+        case EPERM:
+            return Refused(OpenFault::kPermissionDenied);
+        case EBUSY:
+        case EWOULDBLOCK:
+            return Refused(OpenFault::kBusy);
+        default:
+            return {
+                kInvalidHandle, false, {OpenFault::kOther, std::generic_category().message(error)}};
+    }
+}
+
+// USB adapters hold short replies back for their latency timer (16 ms on FTDI chips) unless
+// asked for low latency; the driver then forwards each byte within 1 ms. Drivers that do not
+// know the request (a pty, most on-board UARTs) refuse it, which changes nothing. Only the
+// flag changes: the rest of the record goes back as the driver gave it.
+void AskForLowLatency(int fd) {
+#ifdef __linux__
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY) != 0) return;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    ioctl(fd, TIOCSSERIAL, &serial);
+#else
+    (void)fd;
+#endif
+}
+
 class PosixSerialPlatform final : public SerialPlatform {
   public:
     OpenedDevice Open(std::string_view port_name) override {
         const auto path = DevicePathForPort(port_name);
-        if (!path) return {};
+        if (!path) return Refused(OpenFault::kMissing);
         // Only character devices: a stray setting naming a file must never receive commands.
         struct stat info {};
-        if (stat(path->c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return {};
+        if (stat(path->c_str(), &info) != 0) return RefusedFor(errno);
+        if (!S_ISCHR(info.st_mode)) return Refused(OpenFault::kNotSerial);
         const int fd = open(path->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return {};
+        if (fd < 0) return RefusedFor(errno);
+        if (!isatty(fd)) {
+            close(fd);
+            return Refused(OpenFault::kNotSerial);
+        }
         // Held exclusively like a Windows port: TIOCEXCL keeps other users out, the lock keeps
         // out root processes of ours as well.
-        if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
             close(fd);
-            return {};
+            return RefusedFor(error);
         }
         ioctl(fd, TIOCEXCL);
         ConfigureLine(fd);
+        AskForLowLatency(fd);
         tcflush(fd, TCIFLUSH);
-        return {fd, true};
+        return {fd, true, {}};
     }
 
     bool Close(NativeHandle handle) override {

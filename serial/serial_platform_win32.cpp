@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include <string_view>
+
 #include "port_names.h"
 #include "serial_platform.h"
+#include "wide_text.h"
 
 namespace kelvo {
 namespace {
@@ -35,6 +38,35 @@ void SetTimeouts(HANDLE port) {
     SetCommTimeouts(port, &timeouts);
 }
 
+// Windows' message for an error code, in UTF-8 and without the line end it comes with.
+std::string SystemWords(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = length > 0 ? Utf8FromWide(std::wstring_view(text, length)) : "";
+    LocalFree(text);
+    while (!words.empty() &&
+           std::string_view("\r\n .").find(words.back()) != std::string_view::npos) {
+        words.pop_back();
+    }
+    return "error " + std::to_string(code) + (words.empty() ? "" : ": " + words);
+}
+
+// A port that another program holds answers access denied: Windows opens ports exclusively.
+OpenFailure FailureFor(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return {OpenFault::kMissing, ""};
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return {OpenFault::kBusy, ""};
+        default:
+            return {OpenFault::kOther, SystemWords(error)};
+    }
+}
+
 // The time limits that ComPort passes are those of the COMMTIMEOUTS set at opening, which
 // govern every ReadFile and WriteFile here; the limits themselves go unused.
 class Win32SerialPlatform final : public SerialPlatform {
@@ -45,17 +77,19 @@ class Win32SerialPlatform final : public SerialPlatform {
         const HANDLE port =
             CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        const OpenedDevice opened{reinterpret_cast<NativeHandle>(port), false};
+        const NativeHandle handle = reinterpret_cast<NativeHandle>(port);
         // Any code counts as failure, even with a handle; the caller releases that handle.
-        if (GetLastError() != 0) return opened;
+        if (const DWORD error = GetLastError(); error != 0) {
+            return {handle, false, FailureFor(error)};
+        }
         // A name that is not a port can name a file: it must never receive board commands.
         if (GetFileType(port) != FILE_TYPE_CHAR) {
             CloseHandle(port);
-            return {};
+            return {kInvalidHandle, false, {OpenFault::kNotSerial, ""}};
         }
         ConfigureLine(port);
         SetTimeouts(port);
-        return {opened.handle, true};
+        return {handle, true, {}};
     }
 
     bool Close(NativeHandle handle) override {

@@ -1,6 +1,5 @@
 #include "fake_device_tree.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace kelvo::testing {
@@ -52,13 +51,11 @@ FakeDeviceTree::FakeDeviceTree(const fs::path& folder, const std::string& usb0_d
     Link(sys / "class" / "tty" / "ttyS0" / "device", "../../../devices/pnp0/00:01");
     Link(sys / "devices" / "pnp0" / "00:01" / "subsystem", "../../../bus/pnp");
     Write(sys / "class" / "tty" / "console" / "active", "ttyS0 tty0");
-    setenv("KELVO_DEV_ROOT", dev.c_str(), 1);
-    setenv("KELVO_SYS_ROOT", sys.c_str(), 1);
+    Write(LatencyTimer(), "16");
 }
 
-FakeDeviceTree::~FakeDeviceTree() {
-    unsetenv("KELVO_DEV_ROOT");
-    unsetenv("KELVO_SYS_ROOT");
+fs::path FakeDeviceTree::LatencyTimer() const {
+    return folder_ / "sys" / "class" / "tty" / "ttyUSB0" / "device" / "latency_timer";
 }
 
 fs::path FakeDeviceTree::StableName() const {

@@ -1,13 +1,23 @@
 // The faults a real device and a stray setting produce: ports that do not open, files that are
 // not terminals, devices that vanish, and openings repeated without end.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "com_port.h"
@@ -73,12 +83,114 @@ INSTANTIATE_TEST_SUITE_P(Names, PortThatDoesNotOpen,
                          ::testing::Values("", "COM2", "com5", "NOPORT", "COM", "/no/such/device",
                                            "/dev/null", "/tmp"));
 
+struct Refusal {
+    const char* name;
+    std::string port;
+    OpenFault fault;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OpeningSaysWhy : public ::testing::TestWithParam<Refusal> {
+  protected:
+    ConfigHome home;  // COM1..COM8 all point nowhere
+};
+
+TEST_P(OpeningSaysWhy, WhyThePortDidNotOpen) {
+    ComPort port;
+    OpenFailure why;
+    EXPECT_FALSE(OpenComPort(port, GetParam().port, why));
+    EXPECT_EQ(why.fault, GetParam().fault);
+    EXPECT_EQ(port.handle, kInvalidHandle);
+    CloseComPort(port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OpeningSaysWhy,
+    ::testing::Values(Refusal{"empty_name", "", OpenFault::kMissing},
+                      Refusal{"link_to_nowhere", "COM2", OpenFault::kMissing},
+                      Refusal{"other_name", "NOPORT", OpenFault::kMissing},
+                      Refusal{"no_such_device", "/no/such/device", OpenFault::kMissing},
+                      Refusal{"no_terminal", "/dev/null", OpenFault::kNotSerial},
+                      Refusal{"folder", "/tmp", OpenFault::kNotSerial}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortRobustness, OpeningSaysWhyAPortIsHeldOrUnreachable) {
+    ScriptedPeer peer;
+    ComPort first;
+    OpenFailure why;
+    ASSERT_TRUE(OpenComPort(first, peer.DevicePath(), why));
+    EXPECT_EQ(why.fault, OpenFault::kNone);
+    ComPort second;
+    EXPECT_FALSE(OpenComPort(second, peer.DevicePath(), why));
+    EXPECT_EQ(why.fault, OpenFault::kBusy);
+    CloseComPort(second);
+    CloseComPort(first);
+
+    const fs::path loop = fs::temp_directory_path() / "kelvo-link-loop";
+    fs::remove(loop);
+    fs::create_symlink(loop, loop);
+    ComPort looped;
+    EXPECT_FALSE(OpenComPort(looped, loop.string(), why));
+    EXPECT_EQ(why.fault, OpenFault::kOther);
+    EXPECT_EQ(why.system_words, std::generic_category().message(ELOOP));
+    CloseComPort(looped);
+    fs::remove(loop);
+}
+
+// Root opens anything, so the opening is made by a child that gave up root first.
+TEST(PortRobustness, OpeningSaysWhenThisUserMayNotOpenThePort) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    ScriptedPeer peer;
+    ASSERT_EQ(chmod(peer.DevicePath().c_str(), 0600), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        ComPort port;
+        OpenFailure why;
+        const bool opened = OpenComPort(port, peer.DevicePath(), why);
+        CloseComPort(port);
+        _exit(opened ? 101 : static_cast<int>(why.fault));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(OpenFault::kPermissionDenied));
+}
+
+// Each opening asks the driver for low latency; a pty, like an on-board UART, refuses, and the
+// port works as it did.
+TEST(PortRobustness, ARefusedRequestForLowLatencyChangesNothing) {
+    ScriptedPeer peer;
+    peer.Expect(testing::ToBytes("?"), testing::TerminatedText("KV"));
+    const int probe = open(peer.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(probe, 0);
+    serial_struct serial{};
+    EXPECT_NE(ioctl(probe, TIOCGSERIAL, &serial), 0) << "a pty knows no serial_struct";
+    close(probe);
+
+    ComPort port;
+    OpenFailure why;
+    ASSERT_TRUE(OpenComPort(port, peer.DevicePath(), why));
+    EXPECT_EQ(why.fault, OpenFault::kNone);
+    EXPECT_TRUE(WriteByte(port, '?'));
+    char text[8];
+    EXPECT_EQ(ReadString(port, text, 8), 2);
+    EXPECT_STREQ(text, "KV");
+    CloseComPort(port);
+}
+
 TEST(PortRobustness, RegularFileIsRefusedAndLeftUnchanged) {
     const fs::path file = fs::temp_directory_path() / "kelvo-not-a-port.bin";
     const std::string content = "board commands must never land here\n";
     std::ofstream(file, std::ios::binary) << content;
     ComPort port;
-    EXPECT_FALSE(OpenComPort(port, file.string()));
+    OpenFailure why;
+    EXPECT_FALSE(OpenComPort(port, file.string(), why));
+    EXPECT_EQ(why.fault, OpenFault::kNotSerial);
     ExpectEveryTransferFailsAtOnce(port);
     CloseComPort(port);
     std::ifstream in(file, std::ios::binary);

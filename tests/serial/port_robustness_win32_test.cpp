@@ -53,12 +53,25 @@ INSTANTIATE_TEST_SUITE_P(Names, PortThatDoesNotOpen,
                          ::testing::Values("", "COM250", "com250", R"(\\.\COM250)", "NOPORT", "COM",
                                            R"(C:\no\such\folder\device)"));
 
+// What Windows says of ports that do not exist: not there, not held by anyone.
+TEST(PortRobustness, OpeningSaysThatAMissingPortIsMissing) {
+    for (const char* name : {"COM250", R"(\\.\COM250)", R"(C:\no\such\folder\device)"}) {
+        ComPort port;
+        OpenFailure why;
+        EXPECT_FALSE(OpenComPort(port, name, why));
+        EXPECT_EQ(why.fault, OpenFault::kMissing) << name << ": " << why.system_words;
+        CloseComPort(port);
+    }
+}
+
 TEST(PortRobustness, RegularFileIsRefusedAndLeftUnchanged) {
     const fs::path file = fs::temp_directory_path() / "kelvo-not-a-port.bin";
     const std::string content = "board commands must never land here\n";
     std::ofstream(file, std::ios::binary) << content;
     ComPort port;
-    EXPECT_FALSE(OpenComPort(port, file.string()));
+    OpenFailure why;
+    EXPECT_FALSE(OpenComPort(port, file.string(), why));
+    EXPECT_EQ(why.fault, OpenFault::kNotSerial);
     ExpectEveryTransferFailsAtOnce(port);
     CloseComPort(port);
     std::ifstream in(file, std::ios::binary);

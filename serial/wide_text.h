@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::cli {
+namespace kelvo {
 
 // Windows' UTF-16 text as UTF-8.
 std::string Utf8FromWide(std::wstring_view wide);
 
-}  // namespace kelvo::cli
+}  // namespace kelvo

@@ -2,7 +2,7 @@
 
 #include "wide_text.h"
 
-namespace kelvo::cli {
+namespace kelvo {
 
 std::string Utf8FromWide(std::wstring_view wide) {
     if (wide.empty()) return {};
@@ -14,4 +14,4 @@ std::string Utf8FromWide(std::wstring_view wide) {
     return text;
 }
 
-}  // namespace kelvo::cli
+}  // namespace kelvo
