@@ -27,9 +27,17 @@ linux_suite() {
 
 stage "set-up" scripts/setup-debian.sh
 stage "formatting" scripts/check-format.sh
+# On a new machine Qt for Windows is the longest step of all. It builds at the lowest priority
+# while the Linux stages run, on what they leave of the processors, and the Windows stage waits
+# for it; should it fail here, the Windows stage builds it again and shows why.
+qt_log=$(mktemp)
+nice -n 19 scripts/build-qt-windows.sh >"$qt_log" 2>&1 &
+qt_build=$!
 stage "Linux and cross builds, suite" linux_suite
 stage "sanitized suite" scripts/test-sanitized.sh
 stage "fuzz" scripts/test-fuzz.sh
+wait "$qt_build" || echo "Qt for Windows failed in the background: $(tail -n 5 "$qt_log")" >&2
+timings+=("$(grep -h '^Qt for Windows built in' "$qt_log" || echo 'Qt for Windows: built before')")
 stage "Windows package under Wine" scripts/test-windows-program.sh
 
 printf 'Stage times:\n'
