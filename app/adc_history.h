@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "board.h"
+#include "board_vocabulary.h"
 #include "polling_limits.h"
 
 namespace kelvo {

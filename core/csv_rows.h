@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "board.h"
+#include "board_vocabulary.h"
 #include "register_image.h"
 
 namespace kelvo {
