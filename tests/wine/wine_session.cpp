@@ -35,7 +35,7 @@ void RunLogged(const std::vector<std::string>& command, milliseconds limit) {
 // the test's own: every Wine program the tests start then finds the prefix.
 void TakeWineEnvironment() {
     const Finished printed =
-        RunToEnd({"bash", KELVO_WINE_PREFIX_SCRIPT, "environment", folder.string()});
+        RunToEnd({"/bin/bash", KELVO_WINE_PREFIX_SCRIPT, "environment", folder.string()});
     if (printed.exit_code != 0) {
         throw std::runtime_error("wine-prefix.sh environment failed: " + printed.err);
     }
@@ -65,7 +65,8 @@ void WineSession::Start(const fs::path& where, bool on_screen) {
     }
     fs::remove_all(folder);
     fs::create_directories(Ports());
-    std::vector<std::string> make = {"bash", KELVO_WINE_PREFIX_SCRIPT, "make", folder.string()};
+    std::vector<std::string> make = {"/bin/bash", KELVO_WINE_PREFIX_SCRIPT, "make",
+                                     folder.string()};
     for (const int number : kMappedPorts) {
         PointPort(number, folder / "nowhere");
         const std::string name = "COM" + std::to_string(number);
