@@ -190,8 +190,18 @@ TEST_F(AdcChartTest, ASteadyDacLevelIsAFlatLineAtThePanelsVolts) {
     window->EditDACMin_Hex->setText("128");
     ASSERT_TRUE(sim->WaitForOutput("DAC level 128"));
     AdcChartWindow& chart = Chart();
-    const std::uint64_t first = window->AdcReadings.NextNumber();
-    ASSERT_TRUE(PollUntil([&] { return window->AdcReadings.NextNumber() >= first + 6; }));
+    // A tick that a busy machine delays past the board's reply breaks the line, so the test
+    // waits for the newest five readings to stand in one line rather than for a count.
+    const AdcHistory& readings = window->AdcReadings;
+    const std::uint64_t first = readings.NextNumber();
+    ASSERT_TRUE(PollUntil([&] {
+        const std::uint64_t next = readings.NextNumber();
+        if (next < first + 6) return false;
+        for (std::uint64_t n = next - 4; n < next; ++n) {
+            if (readings.At(n).starts_line) return false;
+        }
+        return true;
+    }));
     window->EditPeriod->setText("");
     ASSERT_TRUE(testing::WaitFor([&] { return !chart.Plot->graph(0)->data()->isEmpty(); }));
     QApplication::processEvents();
@@ -212,29 +222,32 @@ TEST_F(AdcChartTest, ASteadyDacLevelIsAFlatLineAtThePanelsVolts) {
 }
 
 // The board goes away after a few commands and comes back half a second later: the line
-// breaks where it was gone and goes on once it answers.
+// breaks where it was gone and goes on once it answers. A tick that a busy machine delays
+// past the board's reply breaks the line as well, so the test waits for the board's return
+// and then for readings after the last break, whatever broke the line before.
 TEST_F(AdcChartTest, ABoardGoneAndBackBreaksTheLine) {
     Start({"--vanish-after", "40", "--return-after", "0.5"});
     AdcChartWindow& chart = Chart();
-    // A break with readings on both sides: two before it, three after it.
+    const auto came_back = [&] {
+        const std::string output = sim->Process().Output();
+        const std::string announced = "the board is on ";
+        const std::size_t first = output.find(announced);
+        return first != std::string::npos &&
+               output.find(announced, first + announced.size()) != std::string::npos;
+    };
+    // Readings before a break, and three after the last one.
     const auto broken_and_going_on = [&] {
         const std::vector<double> values = ChartValues(chart, 4);
-        int before = 0;
-        int after = 0;
-        bool broken = false;
-        for (const double volts : values) {
-            if (std::isnan(volts)) {
-                broken = broken || before >= 2;
-            } else if (broken) {
-                ++after;
-            } else {
-                ++before;
-            }
-        }
-        return after >= 3;
+        const auto last_break =
+            std::find_if(values.rbegin(), values.rend(), [](double v) { return std::isnan(v); });
+        if (last_break == values.rend()) return false;
+        const auto after = std::distance(values.rbegin(), last_break);
+        const auto before =
+            std::count_if(last_break + 1, values.rend(), [](double v) { return !std::isnan(v); });
+        return before >= 2 && after >= 3;
     };
-    EXPECT_TRUE(PollUntil(broken_and_going_on));
-    EXPECT_TRUE(sim->WaitForOutput("the port vanished"));
+    EXPECT_TRUE(PollUntil([&] { return came_back() && broken_and_going_on(); }));
+    EXPECT_NE(sim->Process().Output().find("the port vanished"), std::string::npos);
 }
 
 // The rows kelvo-cli log --spreadsheet writes for the same readings: its format, its volts.
