@@ -56,7 +56,8 @@ struct Picture {
 
 // The window's picture through ImageMagick's import, as binary PPM.
 Picture Photograph(const std::string& window, const fs::path& file) {
-    RunToEnd({KELVO_IMPORT, "-window", window, "ppm:" + file.string()});
+    // ImageMagick writes 16-bit samples unless told otherwise.
+    RunToEnd({KELVO_IMPORT, "-window", window, "-depth", "8", "ppm:" + file.string()});
     std::ifstream in(file, std::ios::binary);
     std::string magic;
     int maximum = 0;
