@@ -12,6 +12,12 @@ scripts/setup-debian.sh >&2
 qt=$(scripts/build-qt-windows.sh | tail -n 1)
 qcustomplot=$(scripts/fetch-qcustomplot-source.sh | tail -n 1)
 
+# A build folder configured against another Qt for Windows (one of an older recipe) starts
+# anew: its cache would keep that Qt.
+if [ -f build-windows/CMakeCache.txt ] && ! grep -qF "$qt" build-windows/CMakeCache.txt; then
+    rm -rf build-windows
+fi
+
 "$qt/bin/qt-cmake" -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKELVO_QCUSTOMPLOT_SOURCE="$qcustomplot" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
