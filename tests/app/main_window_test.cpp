@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "board.h"
+#include "com_port.h"
 #include "error_display.h"
 #include "qstring_printer.h"
 #include "serial_journal.h"
@@ -357,6 +359,19 @@ TEST_F(MainWindowTest, PickingAPortShowsItsBoardAndSetsItsClock) {
     const std::vector<Opening> openings = Openings();
     ASSERT_EQ(openings.size(), 1u);
     ExpectConnectionUpdate(openings[0], "COM4");
+}
+
+// The stand-in board takes the clock whole: seconds whose bytes read "?" and "X" draw no
+// identity or crystal that the next read (the registers, say) would take for its own reply.
+TEST(AnsweringBoardTest, TakesTheClockWholeWhateverItsBytesRead) {
+    AnsweringBoard board;
+    ComPort port;
+    ASSERT_TRUE(OpenComPort(port, board.DevicePath()));
+    EXPECT_TRUE(BoardSetTimeOfDay(port, 0x003F583F));
+    bool timed_out = false;
+    ReadByte(port, timed_out);
+    CloseComPort(port);
+    EXPECT_TRUE(timed_out) << "the board answered a clock byte";
 }
 
 // The tick, run by hand so that each one can be looked at.

@@ -83,6 +83,7 @@ AnsweringBoard::AnsweringBoard(const std::string& identity, const std::string& c
     : identity_(identity), crystal_(crystal) {
     peer_.AnswerAlways(ToBytes("?"), TerminatedText(identity));
     peer_.AnswerAlways(ToBytes("X"), TerminatedText(crystal));
+    peer_.TakeAlways(ToBytes("T"), 4);  // the clock: seconds since midnight, big-endian
 }
 
 }  // namespace kelvo::testing

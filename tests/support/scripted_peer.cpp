@@ -82,6 +82,11 @@ void ScriptedPeer::AnswerAlways(Bytes request, Bytes reply) {
     standing_.push_back({std::move(request), {{milliseconds(0), std::move(reply)}}});
 }
 
+void ScriptedPeer::TakeAlways(Bytes command, std::size_t argument_bytes) {
+    std::lock_guard lock(mutex_);
+    standing_.push_back({std::move(command), {}, argument_bytes});
+}
+
 void ScriptedPeer::Send(Bytes bytes) {
     {
         std::lock_guard lock(mutex_);
@@ -146,25 +151,31 @@ void ScriptedPeer::Schedule(const Rule& rule) {
 }
 
 void ScriptedPeer::MatchPending() {
+    const auto whole = [&](const Rule& rule) {
+        return StartsWith(pending_, rule.request) &&
+               pending_.size() >= rule.request.size() + rule.argument_bytes;
+    };
+    // A request that has only partly arrived, or its arguments, waits for the rest.
+    const auto awaits = [&](const Rule& rule) {
+        return StartsWith(rule.request, pending_) ||
+               (StartsWith(pending_, rule.request) && !whole(rule));
+    };
+    const auto take = [&](const Rule& rule) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(rule.request.size() +
+                                                                              rule.argument_bytes));
+        Schedule(rule);
+    };
     while (!pending_.empty()) {
-        if (!script_.empty() && StartsWith(pending_, script_.front().request)) {
-            pending_.erase(pending_.begin(),
-                           pending_.begin() + static_cast<long>(script_.front().request.size()));
-            Schedule(script_.front());
+        if (!script_.empty() && whole(script_.front())) {
+            take(script_.front());
             script_.pop_front();
             continue;
         }
-        const auto standing = std::find_if(standing_.begin(), standing_.end(), [&](const Rule& r) {
-            return StartsWith(pending_, r.request);
-        });
+        const auto standing = std::find_if(standing_.begin(), standing_.end(), whole);
         if (standing != standing_.end()) {
-            pending_.erase(pending_.begin(),
-                           pending_.begin() + static_cast<long>(standing->request.size()));
-            Schedule(*standing);
+            take(*standing);
             continue;
         }
-        // A request that has only partly arrived waits for the rest.
-        const auto awaits = [&](const Rule& rule) { return StartsWith(rule.request, pending_); };
         if ((!script_.empty() && awaits(script_.front())) ||
             std::any_of(standing_.begin(), standing_.end(), awaits)) {
             return;

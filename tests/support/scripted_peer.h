@@ -56,6 +56,11 @@ class ScriptedPeer {
     // Answers this request whenever it arrives outside the script.
     void AnswerAlways(Bytes request, Bytes reply);
 
+    // Takes this command and the argument bytes after it silently whenever it arrives outside
+    // the script, whatever those bytes are: an argument that happens to read as a request
+    // (the clock's seconds as "?") must draw no answer.
+    void TakeAlways(Bytes command, std::size_t argument_bytes);
+
     // Sends bytes nobody asked for, now.
     void Send(Bytes bytes);
 
@@ -79,6 +84,7 @@ class ScriptedPeer {
     struct Rule {
         Bytes request;
         std::vector<Chunk> chunks;
+        std::size_t argument_bytes = 0;  // any bytes that follow the request and belong to it
     };
     struct Outgoing {
         Clock::time_point due;
