@@ -2,11 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "board_vocabulary.h"
 #include "command_words.h"
 #include "polling_limits.h"
 #include "port_names.h"
@@ -26,42 +30,61 @@ ParsedRequest Wrong(std::string error) {
 struct Command {
     const char* name;
     Action action;
-    const char* arguments;
-    const char* summary;
+    std::string arguments;
+    std::string summary;
 };
 
-const std::array<Command, 16> kCommands = {{
-    {"list", Action::kList, "", PortTexts().list_summary},
-    {"search", Action::kSearch, "", "the first of COM1 to COM8 whose board answers"},
-    {"link", Action::kLink, "COMn DEVICE", PortTexts().link_summary},
-    {"help", Action::kHelp, "", "this overview of all commands"},
-    {"info", Action::kInfo, "", "the board's identity and crystal texts"},
-    {"time", Action::kTime, "", "set the board's clock to this computer's time of day"},
-    {"adc", Action::kAdc, "",
-     "read the eight ADC inputs: codes 0..1023 and volts under\n"
-     "--ref AREF|AVCC|IntRef (default AREF), --vref V (AREF,\n"
-     "default 5), --vcc V (AVCC, default 5); sends the reference first"},
-    {"ports", Action::kPorts, "", "read the PORT, DDR and PIN registers of ports B to E"},
-    {"ports-write", Action::kPortsWrite, "REG=VALUE...",
-     "change the named registers, keeping the others as read,\n"
-     "e.g. ports-write DDRC=0xFF PORTC=0b00001111\n"
-     "(values decimal, 0x hexadecimal or 0b binary)"},
-    {"led", Action::kLed, "1|2 on|off", "switch LED1 or LED2"},
-    {"lcd", Action::kLcd, "[LINE...]",
-     "show text on the LCD (the first two lines fit; put -- before\n"
-     "a line that begins with \"-\")"},
-    {"dac", Action::kDac, "MODE [MIN [MAX]]",
-     "set the DAC: MODE off|level|sawtooth|triangle|square (or 0..4);\n"
-     "levels 0..255, by default 0 and 255"},
-    {"ref", Action::kRef, "AREF|AVCC|IntRef", "select the ADC reference"},
-    {"quit", Action::kQuit, "", "tell the board that the PC is leaving"},
-    {"log", Action::kLog, "",
-     "poll the ADC (and with --registers the registers) and write\n"
-     "CSV rows until --count, --duration or Ctrl+C"},
-    {"selftest", Action::kSelftest, "",
-     "check a board step by step and tell what each step proves;\n"
-     "exit 0 when every measured step passes"},
-}};
+// The names joined as alternatives: "AREF|AVCC|IntRef".
+template <std::size_t count>
+std::string Alternatives(const std::array<std::string_view, count>& names) {
+    std::string joined;
+    for (const std::string_view name : names) {
+        if (!joined.empty()) joined += '|';
+        joined += name;
+    }
+    return joined;
+}
+
+const std::vector<Command>& Commands() {
+    static const std::string references = Alternatives(kAdcReferenceNames);
+    static const std::vector<Command> commands = {
+        {"list", Action::kList, "", PortTexts().list_summary},
+        {"search", Action::kSearch, "", "the first of COM1 to COM8 whose board answers"},
+        {"link", Action::kLink, "COMn DEVICE", PortTexts().link_summary},
+        {"help", Action::kHelp, "", "this overview of all commands"},
+        {"info", Action::kInfo, "", "the board's identity and crystal texts"},
+        {"time", Action::kTime, "", "set the board's clock to this computer's time of day"},
+        {"adc", Action::kAdc, "",
+         "read the eight ADC inputs: codes 0..1023 and volts under\n"
+         "--ref " +
+             references + " (default " + std::string(kAdcReferenceNames[0]) +
+             "), --vref V (AREF,\n"
+             "default 5), --vcc V (AVCC, default 5); sends the reference first"},
+        {"ports", Action::kPorts, "", "read the PORT, DDR and PIN registers of ports B to E"},
+        {"ports-write", Action::kPortsWrite, "REG=VALUE...",
+         "change the named registers, keeping the others as read,\n"
+         "e.g. ports-write DDRC=0xFF PORTC=0b00001111\n"
+         "(values decimal, 0x hexadecimal or 0b binary)"},
+        {"led", Action::kLed, "1|2 on|off", "switch LED1 or LED2"},
+        {"lcd", Action::kLcd, "[LINE...]",
+         "show text on the LCD (the first two lines fit; put -- before\n"
+         "a line that begins with \"-\")"},
+        {"dac", Action::kDac, "MODE [MIN [MAX]]",
+         "set the DAC: MODE " + Alternatives(kDacModeNames) + " (or 0.." +
+             std::to_string(kDacModeNames.size() - 1) +
+             ");\n"
+             "levels 0..255, by default 0 and 255"},
+        {"ref", Action::kRef, references, "select the ADC reference"},
+        {"quit", Action::kQuit, "", "tell the board that the PC is leaving"},
+        {"log", Action::kLog, "",
+         "poll the ADC (and with --registers the registers) and write\n"
+         "CSV rows until --count, --duration or Ctrl+C"},
+        {"selftest", Action::kSelftest, "",
+         "check a board step by step and tell what each step proves;\n"
+         "exit 0 when every measured step passes"},
+    };
+    return commands;
+}
 
 // The help's layout: each command beside its words ("led 1|2 on|off"), and the program's
 // own usage lines above the overview.
@@ -91,15 +114,15 @@ class HelpLayout : public CLI::Formatter {
 
   private:
     static const Command* Find(const std::string& name) {
-        for (const Command& command : kCommands) {
+        for (const Command& command : Commands()) {
             if (name == command.name) return &command;
         }
         return nullptr;
     }
 
     static std::string Named(const Command& command) {
-        return *command.arguments ? std::string(command.name) + " " + command.arguments
-                                  : command.name;
+        return command.arguments.empty() ? command.name
+                                         : std::string(command.name) + " " + command.arguments;
     }
 };
 
@@ -356,10 +379,10 @@ void Describe(CLI::App& app, Request& request, OptionTexts& texts, Words& rest) 
     app.add_option("--port", request.port,
                    std::string("the port to talk to:\n") + PortTexts().port_usage)
         ->option_text("NAME");
-    for (const Command& command : kCommands) {
+    for (const Command& command : Commands()) {
         CLI::App* sub = app.add_subcommand(command.name, command.summary);
         sub->group(NeedsPort(command.action) ? "With --port NAME" : "Commands");
-        if (!*command.summary) sub->group("");  // a command this system does not have
+        if (command.summary.empty()) sub->group("");  // a command this system does not have
         sub->fallthrough();
         sub->allow_extras();
         sub->add_option("arguments", rest)->expected(0, -1)->group("");
