@@ -5,14 +5,23 @@
 
 namespace kelvo {
 
-AdcHistory::AdcHistory(std::size_t capacity) : ring_(capacity) {}
+AdcHistory::AdcHistory(std::size_t capacity) : capacity_(capacity) {}
 
+// The ring grows with the readings up to its capacity, so that a short session costs no more
+// memory than it keeps; until then a reading's number is its place.
 void AdcHistory::Add(AdcReading reading) {
     reading.starts_line = broken_;
     broken_ = false;
-    ring_[next_ % ring_.size()] = reading;
+    if (ring_.size() < capacity_) {
+        // Doubling, but never past the capacity.
+        if (ring_.size() == ring_.capacity()) {
+            ring_.reserve(std::min(capacity_, std::max<std::size_t>(64, 2 * ring_.capacity())));
+        }
+        ring_.push_back(reading);
+    } else {
+        ring_[next_ % capacity_] = reading;
+    }
     ++next_;
-    size_ = std::min(size_ + 1, ring_.size());
 }
 
 void AdcHistory::Break() {
@@ -20,7 +29,7 @@ void AdcHistory::Break() {
 }
 
 const AdcReading& AdcHistory::At(std::uint64_t number) const {
-    return ring_[number % ring_.size()];
+    return ring_[number % capacity_];
 }
 
 std::vector<ChartPoint> ChannelPoints(const AdcHistory& history, int channel, std::uint64_t from,

@@ -23,7 +23,7 @@ struct AdcReading {
     bool starts_line = true;
 };
 
-// The readings of the window's polling since start-up, in a ring of fixed size: once it is
+// The readings of the window's polling since start-up, in a ring of bounded size: once it is
 // full, each new reading pushes out the oldest. Readings are numbered from 0 in the order they
 // came, so that a view can take only those it has not seen.
 class AdcHistory {
@@ -40,16 +40,16 @@ class AdcHistory {
     void Break();
 
     // The number of the oldest reading kept, and the number the next one will get.
-    std::uint64_t FirstNumber() const { return next_ - size_; }
+    std::uint64_t FirstNumber() const { return next_ - ring_.size(); }
     std::uint64_t NextNumber() const { return next_; }
-    bool Empty() const { return size_ == 0; }
+    bool Empty() const { return ring_.empty(); }
     // A kept reading by its number, FirstNumber() <= number < NextNumber().
     const AdcReading& At(std::uint64_t number) const;
     const AdcReading& Newest() const { return At(next_ - 1); }
 
   private:
+    std::size_t capacity_;
     std::vector<AdcReading> ring_;
-    std::size_t size_ = 0;
     std::uint64_t next_ = 0;
     bool broken_ = true;
 };
