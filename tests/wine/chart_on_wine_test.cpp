@@ -10,15 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "config_home.h"
 #include "simulator_process.h"
+#include "wine_desktop.h"
+#include "wine_program.h"
 #include "wine_session.h"
 
 namespace kelvo::testing {
@@ -28,25 +27,14 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // A point of the "АЦП" group's background in the main window's client area, below its fields.
-constexpr int kAdcGroupX = 248 + 4;
-constexpr int kAdcGroupY = 120 + 252;
+constexpr Spot kAdcGroup = {248 + 4, 120 + 252};
 
 // The colours of ADC4 (half the supply, a flat line) and ADC7 (1,1 V) on the chart.
 constexpr std::array<std::array<int, 3>, 2> kLineColours = {
     {{0x94, 0x67, 0xbd}, {0x17, 0xbe, 0xcf}}};
 
-// The first visible window with exactly this title, waited for.
-std::string WaitForTitle(const std::string& title, std::chrono::seconds limit = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const Finished search =
-            RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "^" + title + "$"});
-        std::istringstream ids(search.out);
-        if (std::string id; ids >> id) return id;
-        std::this_thread::sleep_for(200ms);
-    }
-    return "";
-}
+// How long the program's windows may take to come up.
+constexpr auto kWindowLimit = 60s;
 
 struct Picture {
     int width = 0;
@@ -88,22 +76,16 @@ TEST(ChartOnWine, CtrlGOpensTheChartAndItDrawsTheLines) {
     ConfigHome home;
     SimulatorProcess simulator(KELVO_SIM_PATH, 1);
     WineSession::PointPort(1, home.PortsFolder() / "COM1");
-    WineSession::Run("reg", {"add", "HKCU\\Software\\_KV-Tools\\KelvoM", "/v", "Port", "/t",
-                             "REG_SZ", "/d", "COM1", "/f"});
+    Reg({"add", kProgramKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
+    PackagedProgram program(home.Root());
 
-    const fs::path before = fs::current_path();
-    fs::current_path(KELVO_WINDOWS_PACKAGE);
-    ChildProcess program({KELVO_WINE_LOADER, "kelvo-demo.exe"});
-    fs::current_path(before);
-
-    const std::string main_window = WaitForTitle("Kelvo Demo");
-    ASSERT_FALSE(main_window.empty()) << program.Errors();
+    const auto main_window = WaitForWindowTitled(kProgramTitle, true, 500, kWindowLimit);
+    ASSERT_TRUE(main_window) << program.Output();
     // Keys reach a window on a bare X screen once it was clicked.
-    RunToEnd({KELVO_XDOTOOL, "mousemove", "--window", main_window, std::to_string(kAdcGroupX),
-              std::to_string(kAdcGroupY), "click", "1"});
-    RunToEnd({KELVO_XDOTOOL, "key", "--window", main_window, "ctrl+g"});
-    const std::string chart = WaitForTitle("График АЦП");
-    ASSERT_FALSE(chart.empty()) << program.Errors();
+    ClickAt(*main_window, kAdcGroup.x, kAdcGroup.y);
+    PressKeys({"ctrl+g"});
+    const auto chart = WaitForWindowTitled("^График АЦП$", true, 0, kWindowLimit);
+    ASSERT_TRUE(chart) << program.Output();
 
     // Polling every 1000 ms: a dozen readings make lines of a fifth of the minute shown.
     ASSERT_TRUE(simulator.WaitForOutput("AR  ADC read", 14));
@@ -111,8 +93,8 @@ TEST(ChartOnWine, CtrlGOpensTheChartAndItDrawsTheLines) {
                                ? fs::path(std::getenv("KELVO_WINE_SCREENSHOTS"))
                                : fs::path(KELVO_WINE_FOLDER);
     fs::create_directories(shots);
-    RunToEnd({KELVO_IMPORT, "-window", chart, (shots / "adc-chart-wine.png").string()});
-    const Picture picture = Photograph(chart, fs::path(KELVO_WINE_FOLDER) / "adc-chart.ppm");
+    RunToEnd({KELVO_IMPORT, "-window", chart->id, (shots / "adc-chart-wine.png").string()});
+    const Picture picture = Photograph(chart->id, fs::path(KELVO_WINE_FOLDER) / "adc-chart.ppm");
     ASSERT_GT(picture.width, 0);
     for (const auto& colour : kLineColours) EXPECT_GT(LinePixels(picture, colour), 40);
 }

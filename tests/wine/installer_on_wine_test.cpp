@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -24,6 +23,8 @@
 #include "config_home.h"
 #include "simulator_process.h"
 #include "wait_limit.h"
+#include "wine_desktop.h"
+#include "wine_program.h"
 #include "wine_session.h"
 
 namespace kelvo::testing {
@@ -34,17 +35,11 @@ using namespace std::chrono_literals;
 
 const std::string kUninstallKey =
     "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvo Demo";
-const std::string kProgramKey = "HKCU\\Software\\_KV-Tools\\KelvoM";
 const std::string kShortcut = "Kelvo Demo.lnk";
 const std::string kUninstaller = "Uninstall.exe";
 
 // NSIS's exit code for a setup or an uninstaller that its script stopped.
 constexpr int kStoppedByScript = 2;
-
-// Middles of "Помощь" and "Выход" in the main window's client area (96 dpi).
-constexpr int kHelpX = 85 + 121 / 2;
-constexpr int kExitX = 435 + 121 / 2;
-constexpr int kButtonRowY = 390 + 25 / 2;
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \r\n");
@@ -91,11 +86,6 @@ bool KeyExists(const std::string& key) {
     return WineSession::Run("reg", {"query", key}).exit_code == 0;
 }
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Every file below the folder by its relative path, with a hash of its bytes.
 std::map<std::string, std::size_t> Files(const fs::path& folder) {
     std::map<std::string, std::size_t> files;
@@ -129,28 +119,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
-// The visible window titled "Kelvo Demo" that is the main window (wider than a message box).
-std::string WaitForMainWindow() {
-    std::string found;
-    WaitUntil(
-        [&] {
-            const Finished search =
-                RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "^Kelvo Demo$"});
-            std::istringstream ids(search.out);
-            for (std::string id; ids >> id;) {
-                std::istringstream lines(
-                    RunToEnd({KELVO_XDOTOOL, "getwindowgeometry", "--shell", id}).out);
-                for (std::string line; std::getline(lines, line);) {
-                    if (line.rfind("WIDTH=", 0) == 0 && std::stoi(line.substr(6)) >= 500)
-                        found = id;
-                }
-            }
-            return !found.empty();
-        },
-        kWindowLimit);
-    return found;
-}
-
 // Whether a Windows process of that program file runs: Wine's processes carry their Windows
 // command line.
 bool Runs(const std::string& windows_program) {
@@ -159,11 +127,6 @@ bool Runs(const std::string& windows_program) {
         if (command.find(windows_program) != std::string::npos) return true;
     }
     return false;
-}
-
-void Click(const std::string& window, int x, int y) {
-    RunToEnd({KELVO_XDOTOOL, "mousemove", "--window", window, std::to_string(x), std::to_string(y),
-              "click", "1"});
 }
 
 class InstallerOnWine : public ::testing::Test {
@@ -302,12 +265,12 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     const std::string program = default_folder_.windows + "\\kelvo-demo.exe";
     RunToEnd({"/bin/sh", "-c", "exec \"$@\" >/dev/null 2>&1", "sh", KELVO_WINE_LOADER, "start",
               "/unix", start_menu_shortcut_.string()});
-    const std::string window = WaitForMainWindow();
-    ASSERT_FALSE(window.empty());
+    const auto window = WaitForWindowTitled(kProgramTitle, true, 500, kWindowLimit);
+    ASSERT_TRUE(window);
     EXPECT_TRUE(simulator.WaitForOutput("?  identity"));
     EXPECT_TRUE(simulator.WaitForOutput("PR  registers read"));
 
-    Click(window, kHelpX, kButtonRowY);
+    ClickAt(*window, kHelp.x, kHelp.y);
     // Wine's browser call names the file by a path of its own, in a URL.
     const fs::path help = default_folder_.unix / "help" / "index.htm";
     EXPECT_TRUE(WaitUntil([&] {
@@ -331,7 +294,7 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     EXPECT_EQ(Files(default_folder_.unix), installed);
     EXPECT_TRUE(KeyExists(kUninstallKey));
 
-    Click(window, kExitX, kButtonRowY);
+    ClickAt(*window, kExit.x, kExit.y);
     EXPECT_TRUE(simulator.WaitForOutput("Q  the PC said goodbye"));
     ASSERT_TRUE(WaitUntil([&] { return !Runs(program); }));
 

@@ -5,11 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,35 +15,19 @@
 #include "simulator_process.h"
 #include "wait_limit.h"
 #include "wine_desktop.h"
+#include "wine_program.h"
 #include "wine_session.h"
 
 namespace kelvo::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const std::string kTitle = "^Kelvo Demo$";
-const std::string kShortKey = "HKCU\\Software\\_KV-Tools\\KelvoM";
-
-// A point of the main window's client area (at 96 dpi, as Wine runs).
-struct Spot {
-    int x;
-    int y;
-};
-
-// The middle of a control laid out at left, top, width, height inside a group at group_left,
-// group_top.
-constexpr Spot Middle(int group_left, int group_top, int left, int top, int width, int height) {
-    return {group_left + left + width / 2, group_top + top + height / 2};
-}
 
 // A check box takes the click on its indicator, at its left end.
 constexpr Spot Indicator(int group_left, int group_top, int left, int top, int height) {
     return {group_left + left + 7, group_top + top + height / 2};
 }
 
-constexpr Spot kSearch = Middle(16, 16, 104, 24, 57, 21);
 constexpr Spot kLed1 = Indicator(432, 120, 16, 24, 17);
 // Bit 0 of PORTD: the rightmost of eight boxes 11 pixels apart, in a bits panel at 106, 144
 // of the port group.
@@ -57,24 +37,12 @@ constexpr Spot kReference = Middle(248, 120, 56, 224, 57, 21);
 constexpr Spot kDacMode = Middle(432, 256, 16, 32, 145, 21);
 constexpr Spot kDacFirstLevel = Middle(432, 256, 16, 88, 33, 21);
 constexpr Spot kPeriod = Middle(432, 16, 86, 28, 33, 21);
-constexpr Spot kExit = Middle(0, 0, 435, 390, 121, 25);
 
 // How long the program's windows may take to come, up on a busy machine.
 constexpr auto kWindowLimit = 4 * kWaitLimit;
 
 // The polling period the window starts with.
 constexpr auto kPollingPeriod = 1000ms;
-
-std::string Reg(const std::vector<std::string>& arguments) {
-    return WineSession::Run("reg", arguments).out;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
 
 // Reads the simulator's journal onwards from a point: each awaited line must come after the
 // one awaited before it.
@@ -119,23 +87,14 @@ bool HasPolled(const std::string& journal) {
 class PanelsOnWine : public ::testing::Test {
   protected:
     // The board on COM8, past COM7, which is not mapped, and the saved COM1 leading nowhere.
-    // The program starts from the package folder, as a double click in Explorer does. Its
-    // output goes to a file: the desktop process that Wine starts with it inherits that output
-    // and may outlive it, and would hold a pipe of the test open.
     static void SetUpTestSuite() {
         home_ = new ConfigHome();
         simulator_ = new SimulatorProcess(KELVO_SIM_PATH, kBoardPort);
         WineSession::PointPort(kBoardPort, home_->PortsFolder() / "COM8");
         WineSession::PointPort(1, home_->Root() / "nowhere");
-        Reg({"add", kShortKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
-
-        const fs::path before = fs::current_path();
-        fs::current_path(KELVO_WINDOWS_PACKAGE);
-        program_ =
-            new ChildProcess({"/bin/sh", "-c", "log=$1; shift; exec \"$@\" >>\"$log\" 2>&1", "sh",
-                              ProgramLog().string(), KELVO_WINE_LOADER, "kelvo-demo.exe"});
-        fs::current_path(before);
-        window_ = WaitForWindowTitled(kTitle, true, 500, kWindowLimit);
+        Reg({"add", kProgramKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
+        program_ = new PackagedProgram(home_->Root());
+        window_ = WaitForWindowTitled(kProgramTitle, true, 500, kWindowLimit);
     }
 
     static void TearDownTestSuite() {
@@ -146,16 +105,9 @@ class PanelsOnWine : public ::testing::Test {
 
     // Each test reads the journal from where it begins.
     void SetUp() override {
-        ASSERT_TRUE(window_) << ProgramOutput();
+        ASSERT_TRUE(window_) << program_->Output();
         journal_.emplace(simulator_->Process());
         journal_->SkipToEnd();
-    }
-
-    static fs::path ProgramLog() { return home_->Root() / "program.log"; }
-
-    static std::string ProgramOutput() {
-        std::ifstream in(ProgramLog());
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     static void Click(Spot spot) { ClickAt(*window_, spot.x, spot.y); }
@@ -177,14 +129,14 @@ class PanelsOnWine : public ::testing::Test {
     }
 
     static std::string SavedPort() {
-        const std::vector<std::string> words = Words(Reg({"query", kShortKey, "/v", "Port"}));
+        const std::vector<std::string> words = Words(Reg({"query", kProgramKey, "/v", "Port"}));
         return words.size() == 4 ? words[3] : "";
     }
 
     static constexpr int kBoardPort = 8;
     static inline ConfigHome* home_ = nullptr;
     static inline SimulatorProcess* simulator_ = nullptr;
-    static inline ChildProcess* program_ = nullptr;
+    static inline PackagedProgram* program_ = nullptr;
     static inline std::optional<ScreenWindow> window_;
     std::optional<JournalCursor> journal_;
 };
@@ -286,8 +238,8 @@ TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
     Click(kPeriod);
     PressKeys({"ctrl+a"});
     TypeText("a");
-    const auto box = WaitForWindowTitled(kTitle, false, 500, kWindowLimit);
-    ASSERT_TRUE(box) << ProgramOutput();
+    const auto box = WaitForWindowTitled(kProgramTitle, false, 500, kWindowLimit);
+    ASSERT_TRUE(box) << program_->Output();
     Screenshot(*box, "panels-bad-period.png");
     PressKeys({"ctrl+c"});
     const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
@@ -299,7 +251,7 @@ TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
     }
     EXPECT_NE(copied.find("'a' is not a valid integer value."), std::string::npos) << copied;
     PressKeys({"Return"});
-    EXPECT_TRUE(WaitForWindowGone(kTitle, *box));
+    EXPECT_TRUE(WaitForWindowGone(kProgramTitle, *box));
 
     journal_->SkipToEnd();
     EXPECT_TRUE(journal_->Next("AR  ADC read"));

@@ -19,6 +19,8 @@
 #include "child_process.h"
 #include "config_home.h"
 #include "simulator_process.h"
+#include "wine_desktop.h"
+#include "wine_program.h"
 #include "wine_session.h"
 
 namespace kelvo::testing {
@@ -27,88 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The program's key as reg.exe is told it and as it prints it, and its maker's key.
+// The program's maker's key.
 const std::string kMakersKey = "HKCU\\Software\\_KV-Tools";
-const std::string kShortKey = "HKCU\\Software\\_KV-Tools\\KelvoM";
-const std::string kKey = "HKEY_CURRENT_USER\\Software\\_KV-Tools\\KelvoM";
 
-// Middles of buttons in the main window's client area (at 96 dpi, as Wine runs): "Поиск" in the
-// connection group, and "Выход".
-constexpr int kSearchX = 16 + 104 + 57 / 2;
-constexpr int kSearchY = 16 + 24 + 21 / 2;
-constexpr int kHelpX = 85 + 121 / 2;
-constexpr int kExitX = 435 + 121 / 2;
-constexpr int kButtonRowY = 390 + 25 / 2;
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-std::string Reg(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"reg"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return WineSession::Run(command.front(), {command.begin() + 1, command.end()}).out;
-}
-
-struct Window {
-    std::string id;
-    int width = 0;
-    int height = 0;
-};
-
-// The top-level windows titled "Kelvo Demo" (the main window and the error boxes).
-std::vector<Window> ProgramWindows() {
-    const Finished search =
-        RunToEnd({KELVO_XDOTOOL, "search", "--onlyvisible", "--name", "^Kelvo Demo$"});
-    std::vector<Window> windows;
-    for (const std::string& id : Words(search.out)) {
-        const Finished geometry = RunToEnd({KELVO_XDOTOOL, "getwindowgeometry", "--shell", id});
-        Window window{id};
-        std::istringstream lines(geometry.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("WIDTH=", 0) == 0) window.width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) window.height = std::stoi(line.substr(7));
-        }
-        windows.push_back(window);
-    }
-    return windows;
-}
+// How long the program's windows may take to come up.
+constexpr auto kWindowLimit = 60s;
 
 // The main window is the one wider than any message box.
-std::optional<Window> WaitForWindow(bool main_window, std::chrono::seconds limit = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const Window& window : ProgramWindows()) {
-            if ((window.width >= 500) == main_window) return window;
-        }
-        std::this_thread::sleep_for(200ms);
-    }
-    return std::nullopt;
-}
-
-void Screenshot(const Window& window, const std::string& name) {
-    const char* folder = std::getenv("KELVO_WINE_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') return;
-    fs::create_directories(folder);
-    RunToEnd({KELVO_IMPORT, "-window", window.id, (fs::path(folder) / name).string()});
-}
-
-void Click(const Window& window, int x, int y) {
-    RunToEnd({KELVO_XDOTOOL, "mousemove", "--window", window.id, std::to_string(x),
-              std::to_string(y), "click", "1"});
-}
-
-void PressReturn(const Window& window) {
-    RunToEnd({KELVO_XDOTOOL, "windowfocus", "--sync", window.id});
-    RunToEnd({KELVO_XDOTOOL, "key", "--window", window.id, "Return"});
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::optional<ScreenWindow> WaitForWindow(bool main_window) {
+    return WaitForWindowTitled(kProgramTitle, main_window, 500, kWindowLimit);
 }
 
 // The journal lines of the simulator that start with the command letters, in order.
@@ -131,29 +60,23 @@ class WindowOnWine : public ::testing::Test {
         WineSession::PointPort(1, home_.PortsFolder() / "COM1");
     }
 
-    // Starts the program from the package folder, as a double click in Explorer does.
-    std::unique_ptr<ChildProcess> StartProgram() {
-        const fs::path before = fs::current_path();
-        fs::current_path(KELVO_WINDOWS_PACKAGE);
-        auto program = std::make_unique<ChildProcess>(
-            std::vector<std::string>{KELVO_WINE_LOADER, "kelvo-demo.exe"});
-        fs::current_path(before);
-        return program;
+    std::unique_ptr<PackagedProgram> StartProgram() {
+        return std::make_unique<PackagedProgram>(home_.Root());
     }
 
     // Saves a port as reg.exe takes it, in place of an earlier run.
     static void StorePort(const std::string& type, const std::string& data) {
-        Reg({"add", kShortKey, "/v", "Port", "/t", type, "/d", data, "/f"});
+        Reg({"add", kProgramKey, "/v", "Port", "/t", type, "/d", data, "/f"});
     }
 
     // The saved port as reg.exe prints it: the key, "Port", its type and its text.
     static std::vector<std::string> StoredPort() {
-        return Words(Reg({"query", kShortKey, "/v", "Port"}));
+        return Words(Reg({"query", kProgramKey, "/v", "Port"}));
     }
 
     // Clicks "Выход"; the program's exit code, if it ended.
-    static std::optional<int> Leave(ChildProcess& program, const Window& window) {
-        Click(window, kExitX, kButtonRowY);
+    static std::optional<int> Leave(PackagedProgram& program, const ScreenWindow& window) {
+        ClickAt(window, kExit.x, kExit.y);
         return program.Wait(30000ms);
     }
 
@@ -161,7 +84,7 @@ class WindowOnWine : public ::testing::Test {
     std::unique_ptr<SimulatorProcess> simulator_;
 };
 
-const std::vector<std::string> kCom1Stored = {kKey, "Port", "REG_SZ", "COM1"};
+const std::vector<std::string> kCom1Stored = {kProgramKeyPrinted, "Port", "REG_SZ", "COM1"};
 
 // A user's first start: no key yet, so no port and no talk with the board. The key is made at
 // once; "Поиск" finds the board on COM1, and leaving saves that.
@@ -170,13 +93,13 @@ TEST_F(WindowOnWine, FirstStartMakesTheKeyAndSearchFindsTheBoardOnCom1) {
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
-    ASSERT_TRUE(window) << program->Errors();
+    ASSERT_TRUE(window) << program->Output();
     // reg.exe lists the maker's key with its one subkey; the program's key holds no value yet.
-    EXPECT_EQ(Words(Reg({"query", kMakersKey})), std::vector<std::string>{kKey});
-    EXPECT_EQ(Words(Reg({"query", kShortKey})), std::vector<std::string>{});
+    EXPECT_EQ(Words(Reg({"query", kMakersKey})), std::vector<std::string>{kProgramKeyPrinted});
+    EXPECT_EQ(Words(Reg({"query", kProgramKey})), std::vector<std::string>{});
     EXPECT_EQ(Commands(simulator_->Process().Output()), std::vector<std::string>{});
 
-    Click(*window, kSearchX, kSearchY);
+    ClickAt(*window, kSearch.x, kSearch.y);
     ASSERT_TRUE(simulator_->WaitForOutput("?  identity"));
     ASSERT_TRUE(simulator_->WaitForOutput("PR  registers read"));
 
@@ -192,7 +115,7 @@ TEST_F(WindowOnWine, SavedPortTalksToTheBoardPollsAndSaysGoodbyeOnExit) {
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
-    ASSERT_TRUE(window) << program->Errors();
+    ASSERT_TRUE(window) << program->Output();
     const std::vector<std::string> start_up = {"AR", "AF", "PR", "?", "?", "X", "T",
                                                "L1", "L3", "D",  "V", "V", "PR"};
     const std::vector<std::string> seen = Commands(simulator_->Process().Output());
@@ -225,8 +148,8 @@ TEST_F(WindowOnWine, HelpOpensTheHelpOfTheProgramsFolderThroughTheShell) {
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
-    ASSERT_TRUE(window) << program->Errors();
-    Click(*window, kHelpX, kButtonRowY);
+    ASSERT_TRUE(window) << program->Output();
+    ClickAt(*window, kHelp.x, kHelp.y);
     const std::string expected =
         "file://" + (fs::canonical(KELVO_WINDOWS_PACKAGE) / "help" / "index.htm").string() + "\n";
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -244,7 +167,7 @@ TEST_F(WindowOnWine, PortSavedAsExpandableTextIsTakenAsText) {
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
-    ASSERT_TRUE(window) << program->Errors();
+    ASSERT_TRUE(window) << program->Output();
     EXPECT_TRUE(simulator_->WaitForOutput("?  identity"));
     EXPECT_EQ(Leave(*program, *window), 0);
     EXPECT_EQ(StoredPort(), kCom1Stored);
@@ -265,14 +188,14 @@ TEST_P(PortOfAnotherType, ShowsTheTypeErrorAndTheProgramRunsOn) {
     auto program = StartProgram();
 
     const auto box = WaitForWindow(false);
-    ASSERT_TRUE(box) << program->Errors();
+    ASSERT_TRUE(box) << program->Output();
     Screenshot(*box, "invalid-data-type-" + GetParam().type + ".png");
-    PressReturn(*box);
+    PressKeysIn(*box, {"Return"});
 
     const auto window = WaitForWindow(true);
-    ASSERT_TRUE(window) << program->Errors();
+    ASSERT_TRUE(window) << program->Output();
     EXPECT_EQ(Leave(*program, *window), 0);
-    EXPECT_EQ(StoredPort(), (std::vector<std::string>{kKey, "Port", "REG_SZ"}));
+    EXPECT_EQ(StoredPort(), (std::vector<std::string>{kProgramKeyPrinted, "Port", "REG_SZ"}));
     EXPECT_EQ(Commands(simulator_->Process().Output()), std::vector<std::string>{});
 }
 

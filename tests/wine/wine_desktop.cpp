@@ -7,18 +7,12 @@
 #include <thread>
 
 #include "child_process.h"
+#include "wine_program.h"
 
 namespace kelvo::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
 
 ScreenWindow Measured(const std::string& id) {
     const Finished geometry = RunToEnd({KELVO_XDOTOOL, "getwindowgeometry", "--shell", id});
@@ -71,6 +65,13 @@ void ClickAt(const ScreenWindow& window, int x, int y) {
 
 void PressKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> command = {KELVO_XDOTOOL, "key", "--delay", "50"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    RunToEnd(command);
+}
+
+void PressKeysIn(const ScreenWindow& window, const std::vector<std::string>& keys) {
+    RunToEnd({KELVO_XDOTOOL, "windowfocus", "--sync", window.id});
+    std::vector<std::string> command = {KELVO_XDOTOOL, "key", "--window", window.id};
     command.insert(command.end(), keys.begin(), keys.end());
     RunToEnd(command);
 }

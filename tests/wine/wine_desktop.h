@@ -38,6 +38,10 @@ void ClickAt(const ScreenWindow& window, int x, int y);
 // Presses keys by their X names ("ctrl+a", "Up", "Return"), one after another.
 void PressKeys(const std::vector<std::string>& keys);
 
+// Gives the window the keyboard focus first: a message box that came up by itself has none on
+// a bare X screen.
+void PressKeysIn(const ScreenWindow& window, const std::vector<std::string>& keys);
+
 // Types text of the US keyboard (Latin letters, digits, punctuation).
 void TypeText(const std::string& text);
 

@@ -1,0 +1,41 @@
+#include "wine_program.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "wine_session.h"
+
+namespace kelvo::testing {
+namespace fs = std::filesystem;
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Reg(const std::vector<std::string>& arguments) {
+    return WineSession::Run("reg", arguments).out;
+}
+
+PackagedProgram::PackagedProgram(const fs::path& folder)
+    : log_(folder / "kelvo-demo.log"),
+      process_({"/bin/sh", "-c", "cd \"$1\" && log=$2 && shift 2 && exec \"$@\" >>\"$log\" 2>&1",
+                "sh", KELVO_WINDOWS_PACKAGE, log_.string(), KELVO_WINE_LOADER, "kelvo-demo.exe"}) {}
+
+std::string PackagedProgram::Output() const {
+    return ReadFile(log_);
+}
+
+std::optional<int> PackagedProgram::Wait(std::chrono::milliseconds limit) {
+    return process_.Wait(limit);
+}
+
+}  // namespace kelvo::testing
