@@ -162,8 +162,16 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
         Plot->replot();
     });
     connect(PauseBox, &QCheckBox::toggled, this, &AdcChartWindow::PauseToggled);
-    connect(SaveCsvButton, &QPushButton::clicked, this, &AdcChartWindow::AskSaveCsv);
-    connect(SavePngButton, &QPushButton::clicked, this, &AdcChartWindow::AskSavePng);
+    connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
+        AskSave(QStringLiteral("Сохранить CSV"), QStringLiteral("adc.csv"),
+                QStringLiteral("Файлы CSV (*.csv)"),
+                [this](const QString& path) { return SaveCsv(path); });
+    });
+    connect(SavePngButton, &QPushButton::clicked, this, [this] {
+        AskSave(QStringLiteral("Сохранить PNG"), QStringLiteral("adc.png"),
+                QStringLiteral("Изображения PNG (*.png)"),
+                [this](const QString& path) { return SavePng(path); });
+    });
     connect(Plot, &QCustomPlot::mouseMove, this, &AdcChartWindow::ShowPointer);
 
     Redraw();
@@ -259,21 +267,11 @@ bool AdcChartWindow::SavePng(const QString& path) {
     return Plot->savePng(path);
 }
 
-void AdcChartWindow::AskSaveCsv() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить CSV"),
-                                                      QStringLiteral("adc.csv"),
-                                                      QStringLiteral("Файлы CSV (*.csv)"));
-    if (!path.isEmpty() && !SaveCsv(path)) {
-        QMessageBox::warning(this, ApplicationTitle(),
-                             QStringLiteral("Не удалось записать файл %1.").arg(path));
-    }
-}
-
-void AdcChartWindow::AskSavePng() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PNG"),
-                                                      QStringLiteral("adc.png"),
-                                                      QStringLiteral("Изображения PNG (*.png)"));
-    if (!path.isEmpty() && !SavePng(path)) {
+// Asks where to save, then saves there; a file that could not be written is said in a box.
+void AdcChartWindow::AskSave(const QString& title, const QString& name, const QString& filter,
+                             const std::function<bool(const QString&)>& save) {
+    const QString path = QFileDialog::getSaveFileName(this, title, name, filter);
+    if (!path.isEmpty() && !save(path)) {
         QMessageBox::warning(this, ApplicationTitle(),
                              QStringLiteral("Не удалось записать файл %1.").arg(path));
     }

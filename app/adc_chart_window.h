@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "adc_history.h"
 
@@ -55,8 +56,8 @@ class AdcChartWindow : public QWidget {
     void PlaceAxes();
     void ShowPointer(QMouseEvent* event);
     void PauseToggled(bool paused);
-    void AskSaveCsv();
-    void AskSavePng();
+    void AskSave(const QString& title, const QString& name, const QString& filter,
+                 const std::function<bool(const QString&)>& save);
 
     const AdcHistory& history_;
     const std::chrono::steady_clock::time_point origin_;
