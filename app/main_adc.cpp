@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <array>
 
 #include "board.h"
 #include "main_window.h"
@@ -53,12 +54,13 @@ void TfrmMain::UpdateAdc() {
     }
 
     const float reference = ReferenceVoltage(EditVREF->text(), separator);
+    std::array<float, kAdcChannels> volts{};
     for (int channel = 0; channel < kAdcChannels; ++channel) {
+        volts[channel] = AdcVolts(codes[channel], reference);
         AdcCodeFields[channel]->setText(AdcCodeText(codes[channel]));
-        AdcVoltageFields[channel]->setText(
-            VoltageText(AdcVolts(codes[channel], reference), separator));
+        AdcVoltageFields[channel]->setText(VoltageText(volts[channel], separator));
     }
-    RecordAdcReading(codes, reference);
+    RecordAdcReading(codes, volts, reference);
 }
 
 // The board learns the new reference only after the panel was refreshed: the codes shown now

@@ -8,7 +8,6 @@
 #include "adc_chart_window.h"
 #include "error_display.h"
 #include "main_window.h"
-#include "voltages.h"
 
 // The ADC chart's side of the main window: what goes into the history, and the three ways of
 // opening the chart, none of which adds a control: a context menu and a double click on the
@@ -53,15 +52,12 @@ void TfrmMain::BindAdcChart() {
             [this] { RunHandler([this] { ShowAdcChart(); }); });
 }
 
-void TfrmMain::RecordAdcReading(const AdcValues& codes, float reference) {
+void TfrmMain::RecordAdcReading(const AdcValues& codes, const std::array<float, 8>& volts,
+                                float reference) {
     const bool polling = Timer->isActive();
     if (!polling) AdcReadings.Break();
-    AdcReading reading{
-        std::chrono::steady_clock::now(), std::chrono::system_clock::now(), codes, {}, reference};
-    for (int channel = 0; channel < kAdcChannels; ++channel) {
-        reading.volts[channel] = AdcVolts(codes[channel], reference);
-    }
-    AdcReadings.Add(reading);
+    AdcReadings.Add({std::chrono::steady_clock::now(), std::chrono::system_clock::now(), codes,
+                     volts, reference});
     if (!polling) AdcReadings.Break();
     if (AdcChart) AdcChart->HistoryChanged();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 #include "adc_history.h"
 #include "main_window_controls.h"
@@ -67,7 +68,8 @@ class TfrmMain : public QWidget, public MainWindowControls {
     // draws them. A reading made while polling is off stands alone on the chart.
     AdcHistory AdcReadings;
     QPointer<AdcChartWindow> AdcChart;
-    void RecordAdcReading(const AdcValues& codes, float reference);
+    void RecordAdcReading(const AdcValues& codes, const std::array<float, 8>& volts,
+                          float reference);
     void BreakAdcLine();
     // Opens the chart, or raises it when it is open already.
     void ShowAdcChart();

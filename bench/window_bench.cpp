@@ -188,6 +188,11 @@ void TickWithChart(benchmark::State& state) {
         state.counters["chart_MiB"] = (ResidentBytes() - before) / (1024.0 * 1024.0);
     }
     if (mode == 2) {
+        // Open already when the cases run in order; run alone, it opens over an hour here.
+        if (!window.AdcChart) {
+            FillAnHour(window);
+            window.ShowAdcChart();
+        }
         window.AdcChart->PauseBox->setChecked(true);
         window.AdcChart->Plot->xAxis->scaleRange(0.25);
         window.AdcChart->Plot->replot();

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -34,19 +33,8 @@ struct Command {
     std::string summary;
 };
 
-// The names joined as alternatives: "AREF|AVCC|IntRef".
-template <std::size_t count>
-std::string Alternatives(const std::array<std::string_view, count>& names) {
-    std::string joined;
-    for (const std::string_view name : names) {
-        if (!joined.empty()) joined += '|';
-        joined += name;
-    }
-    return joined;
-}
-
 const std::vector<Command>& Commands() {
-    static const std::string references = Alternatives(kAdcReferenceNames);
+    static const std::string references = ReferenceChoices();
     static const std::vector<Command> commands = {
         {"list", Action::kList, "", PortTexts().list_summary},
         {"search", Action::kSearch, "", "the first of COM1 to COM8 whose board answers"},
@@ -57,7 +45,7 @@ const std::vector<Command>& Commands() {
         {"adc", Action::kAdc, "",
          "read the eight ADC inputs: codes 0..1023 and volts under\n"
          "--ref " +
-             references + " (default " + std::string(kAdcReferenceNames[0]) +
+             references + " (default " + ReferenceName(0) +
              "), --vref V (AREF,\n"
              "default 5), --vcc V (AVCC, default 5); sends the reference first"},
         {"ports", Action::kPorts, "", "read the PORT, DDR and PIN registers of ports B to E"},
@@ -70,7 +58,7 @@ const std::vector<Command>& Commands() {
          "show text on the LCD (the first two lines fit; put -- before\n"
          "a line that begins with \"-\")"},
         {"dac", Action::kDac, "MODE [MIN [MAX]]",
-         "set the DAC: MODE " + Alternatives(kDacModeNames) + " (or 0.." +
+         "set the DAC: MODE " + DacModeChoices() + " (or 0.." +
              std::to_string(kDacModeNames.size() - 1) +
              ");\n"
              "levels 0..255, by default 0 and 255"},

@@ -52,6 +52,10 @@ std::string ReferenceChoices() {
     return Listed(kAdcReferenceNames);
 }
 
+std::string DacModeChoices() {
+    return Listed(kDacModeNames);
+}
+
 std::string ParseLed(const Words& words, Request& request) {
     if (words.size() != 2) return "led wants a number and a state: led 1|2 on|off";
     if (words[0] != "1" && words[0] != "2") return "led: \"" + words[0] + "\" is not 1 or 2";

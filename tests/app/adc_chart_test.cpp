@@ -213,12 +213,8 @@ TEST_F(AdcChartTest, ASteadyDacLevelIsAFlatLineAtThePanelsVolts) {
         << "one line, no break";
     const auto [lowest, highest] = std::minmax_element(line.begin(), line.end());
     EXPECT_LE(*highest - *lowest, 0.03) << "flat within the board's noise of a few steps";
-    QString dac = window->EditDACMin_Voltage->text();
-    dac.chop(2);
-    EXPECT_NEAR(line.back(), dac.replace(u',', u'.').toDouble(), 0.03);
-    QString panel = window->AdcVoltageFields[0]->text();
-    panel.chop(2);
-    EXPECT_NEAR(line.back(), panel.replace(u',', u'.').toDouble(), 0.006);
+    EXPECT_NEAR(line.back(), testing::Volts(*window->EditDACMin_Voltage), 0.03);
+    EXPECT_NEAR(line.back(), testing::Volts(*window->AdcVoltageFields[0]), 0.006);
 }
 
 // The board goes away after a few commands and comes back half a second later: the line
@@ -229,11 +225,7 @@ TEST_F(AdcChartTest, ABoardGoneAndBackBreaksTheLine) {
     Start({"--vanish-after", "40", "--return-after", "0.5"});
     AdcChartWindow& chart = Chart();
     const auto came_back = [&] {
-        const std::string output = sim->Process().Output();
-        const std::string announced = "the board is on ";
-        const std::size_t first = output.find(announced);
-        return first != std::string::npos &&
-               output.find(announced, first + announced.size()) != std::string::npos;
+        return sim->Process().WaitForOutput("the board is on ", 2, std::chrono::milliseconds(0));
     };
     // Readings before a break, and three after the last one.
     const auto broken_and_going_on = [&] {

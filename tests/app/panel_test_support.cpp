@@ -23,6 +23,12 @@ Bytes RegisterReply(const RegisterImage& image) {
     return reply;
 }
 
+double Volts(const QLineEdit& field) {
+    QString text = field.text();
+    text.chop(2);  // " V"
+    return text.replace(u',', u'.').toDouble();
+}
+
 void Choose(QComboBox& list, int index) {
     list.setCurrentIndex(index);
     emit list.activated(index);

@@ -28,6 +28,9 @@ inline constexpr AdcValues kBoardCodes{0, 512, 1023, 0x100, 0x2AB, 0x3FE, 0x155,
 inline const RegisterImage kBoardRegisters{
     {0xA5, 0x0F, 0x00, 0xF0}, {0xC0, 0x00, 0x02, 0x02}, {0xA5, 0x0F, 0x80, 0xF1}};
 
+// The number of a voltage field ("2,50 V"), whatever the decimal separator.
+double Volts(const QLineEdit& field);
+
 // Picks an item of a drop-down list as the user does, which runs its change handler.
 void Choose(QComboBox& list, int index);
 

@@ -27,18 +27,13 @@ namespace kelvo {
 namespace {
 
 using kelvo::PrintTo;
+using testing::Volts;
 
 // The simulated board's inputs: ADC4 sees half the 5 V supply, ADC6 ground, ADC7 1,1 V; ADC0
 // follows the DAC output.
 constexpr int kHalfSupplyChannel = 4;
 constexpr int kGroundChannel = 6;
 constexpr int kReferenceChannel = 7;
-
-double Volts(const QLineEdit& field) {
-    QString text = field.text();
-    text.chop(2);  // " V"
-    return text.replace(u',', u'.').toDouble();
-}
 
 class PanelsSimulatorTest : public ::testing::Test {
   protected:

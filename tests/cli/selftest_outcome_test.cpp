@@ -2,6 +2,7 @@
 // never "passed", counts neither way while its bytes went out, and fails when they did not.
 
 #include "selftest.h"
+#include "table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace kelvo::cli {
 namespace {
+
+using kelvo::PrintTo;
 
 const StepReport kPassed = {Verdict::kPassed, "KV-M 1.0", ""};
 const StepReport kSent = {Verdict::kSent, "set to 12:00:00", ""};
@@ -21,10 +24,6 @@ struct OutcomeCase {
     int exit_code;
     std::string summary;  // the last line, or the error
 };
-
-void PrintTo(const OutcomeCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class SelftestOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -51,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"identity", kPassed}, {"clock", kSent}, {"LED1", kMeasuredFailed}},
                           kExitNoBoard,
                           "self-test failed: 1 of 3 steps (LED1)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName<OutcomeCase>);
 
 TEST(SelftestReportTest, EachStepCarriesItsVerdictInTextAndJson) {
     const Outcome outcome =

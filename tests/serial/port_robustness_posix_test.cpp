@@ -23,9 +23,12 @@
 #include "com_port.h"
 #include "config_home.h"
 #include "scripted_peer.h"
+#include "table_rows.h"
 
 namespace kelvo {
 namespace {
+
+using kelvo::PrintTo;
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -89,10 +92,6 @@ struct Refusal {
     OpenFault fault;
 };
 
-void PrintTo(const Refusal& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class OpeningSaysWhy : public ::testing::TestWithParam<Refusal> {
   protected:
     ConfigHome home;  // COM1..COM8 all point nowhere
@@ -115,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"no_such_device", "/no/such/device", OpenFault::kMissing},
                       Refusal{"no_terminal", "/dev/null", OpenFault::kNotSerial},
                       Refusal{"folder", "/tmp", OpenFault::kNotSerial}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName<Refusal>);
 
 TEST(PortRobustness, OpeningSaysWhyAPortIsHeldOrUnreachable) {
     ScriptedPeer peer;

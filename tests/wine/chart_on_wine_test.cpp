@@ -33,9 +33,6 @@ constexpr Spot kAdcGroup = {248 + 4, 120 + 252};
 constexpr std::array<std::array<int, 3>, 2> kLineColours = {
     {{0x94, 0x67, 0xbd}, {0x17, 0xbe, 0xcf}}};
 
-// How long the program's windows may take to come up.
-constexpr auto kWindowLimit = 60s;
-
 struct Picture {
     int width = 0;
     int height = 0;
@@ -79,21 +76,17 @@ TEST(ChartOnWine, CtrlGOpensTheChartAndItDrawsTheLines) {
     Reg({"add", kProgramKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
     PackagedProgram program(home.Root());
 
-    const auto main_window = WaitForWindowTitled(kProgramTitle, true, 500, kWindowLimit);
+    const auto main_window = WaitForWindowTitled(kProgramTitle, true);
     ASSERT_TRUE(main_window) << program.Output();
     // Keys reach a window on a bare X screen once it was clicked.
     ClickAt(*main_window, kAdcGroup.x, kAdcGroup.y);
     PressKeys({"ctrl+g"});
-    const auto chart = WaitForWindowTitled("^График АЦП$", true, 0, kWindowLimit);
+    const auto chart = WaitForWindowTitled("^График АЦП$", true, 0);
     ASSERT_TRUE(chart) << program.Output();
 
     // Polling every 1000 ms: a dozen readings make lines of a fifth of the minute shown.
     ASSERT_TRUE(simulator.WaitForOutput("AR  ADC read", 14));
-    const fs::path shots = std::getenv("KELVO_WINE_SCREENSHOTS") != nullptr
-                               ? fs::path(std::getenv("KELVO_WINE_SCREENSHOTS"))
-                               : fs::path(KELVO_WINE_FOLDER);
-    fs::create_directories(shots);
-    RunToEnd({KELVO_IMPORT, "-window", chart->id, (shots / "adc-chart-wine.png").string()});
+    Screenshot(*chart, "adc-chart-wine.png");
     const Picture picture = Photograph(chart->id, fs::path(KELVO_WINE_FOLDER) / "adc-chart.ppm");
     ASSERT_GT(picture.width, 0);
     for (const auto& colour : kLineColours) EXPECT_GT(LinePixels(picture, colour), 40);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,7 +15,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -106,19 +104,6 @@ std::uintmax_t BytesIn(const fs::path& folder) {
     return bytes;
 }
 
-// A window comes later than other things: the first one of a Wine session starts Wine's
-// desktop process too.
-constexpr std::chrono::milliseconds kWindowLimit = 3 * kWaitLimit;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(200ms);
-    }
-    return true;
-}
-
 // Whether a Windows process of that program file runs: Wine's processes carry their Windows
 // command line.
 bool Runs(const std::string& windows_program) {
@@ -131,6 +116,8 @@ bool Runs(const std::string& windows_program) {
 
 class InstallerOnWine : public ::testing::Test {
   protected:
+    // The prefix's folders stay where they are for the whole suite: each look-up costs two
+    // Wine programs.
     static void SetUpTestSuite() {
         // Wine links the prefix's Desktop to the home folder of the machine's user: the
         // desktop shortcut goes into a folder of the prefix instead.
@@ -139,14 +126,11 @@ class InstallerOnWine : public ::testing::Test {
             fs::remove(desktop);
             fs::create_directory(desktop);
         }
-    }
-
-    void SetUp() override {
         default_folder_ = EnvironmentFolder("LOCALAPPDATA", "\\Programs\\Kelvo Demo");
         start_menu_shortcut_ =
             EnvironmentFolder("APPDATA", "\\Microsoft\\Windows\\Start Menu\\Programs\\" + kShortcut)
                 .unix;
-        desktop_shortcut_ = EnvironmentFolder("USERPROFILE", "\\Desktop\\" + kShortcut).unix;
+        desktop_shortcut_ = desktop / kShortcut;
     }
 
     // Runs the setup to its end (Wine's loader is the setup's own process); its exit code.
@@ -164,16 +148,19 @@ class InstallerOnWine : public ::testing::Test {
         return WaitUntil([&] { return !fs::exists(folder.unix); });
     }
 
-    // The files that the ZIP holds, and the uninstaller.
-    static std::map<std::string, std::size_t> PackageAndUninstaller(const Folder& folder) {
-        auto expected = Files(KELVO_WINDOWS_PACKAGE);
-        expected[kUninstaller] = Files(folder.unix).at(kUninstaller);
-        return expected;
+    // The files that the ZIP holds, read once.
+    static const std::map<std::string, std::size_t>& PackageFiles() {
+        static const auto files = Files(KELVO_WINDOWS_PACKAGE);
+        return files;
     }
 
+    // The files of the ZIP and the uninstaller.
     void ExpectInstalledIn(const Folder& folder) {
         ASSERT_TRUE(fs::exists(folder.unix / kUninstaller)) << folder.unix;
-        EXPECT_EQ(Files(folder.unix), PackageAndUninstaller(folder));
+        const auto installed = Files(folder.unix);
+        auto expected = PackageFiles();
+        expected[kUninstaller] = installed.at(kUninstaller);
+        EXPECT_EQ(installed, expected);
         const std::string uninstaller = "\"" + folder.windows + "\\" + kUninstaller + "\"";
         auto values = RegistryValues(kUninstallKey);
         const std::string size = values["EstimatedSize"];
@@ -202,14 +189,14 @@ class InstallerOnWine : public ::testing::Test {
         EXPECT_FALSE(fs::exists(desktop_shortcut_));
     }
 
-    Folder default_folder_;
-    fs::path start_menu_shortcut_;
-    fs::path desktop_shortcut_;
+    static inline Folder default_folder_;
+    static inline fs::path start_menu_shortcut_;
+    static inline fs::path desktop_shortcut_;
 };
 
 // The user's own programs folder, no administrator; uninstalling leaves the user's saved port.
 TEST_F(InstallerOnWine, SilentInstallForTheUserAndUninstallKeepingTheSavedPort) {
-    WineSession::Run("reg", {"add", kProgramKey, "/v", "Port", "/d", "COM3", "/f"});
+    Reg({"add", kProgramKey, "/v", "Port", "/d", "COM3", "/f"});
 
     ASSERT_EQ(Setup({"/S"}), 0);
     ExpectInstalledIn(default_folder_);
@@ -250,14 +237,8 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     ConfigHome home;
     SimulatorProcess simulator(KELVO_SIM_PATH, 1);
     WineSession::PointPort(1, home.PortsFolder() / "COM1");
-    WineSession::Run("reg", {"add", kProgramKey, "/v", "Port", "/d", "COM1", "/f"});
-    const fs::path browser = home.Root() / "browser";
-    const fs::path opened = home.Root() / "opened";
-    std::ofstream(browser) << "#!/bin/sh\necho \"$*\" >>" << opened << "\n";
-    fs::permissions(browser, fs::perms::owner_all);
-    WineSession::Run("reg", {"add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"});
-    WineSession::Run("reg", {"add", "HKCU\\Software\\Wine\\WineBrowser", "/v", "Browsers", "/d",
-                             browser.string(), "/f"});
+    Reg({"add", kProgramKey, "/v", "Port", "/d", "COM1", "/f"});
+    const fs::path opened = RecordingBrowser(home.Root());
     ASSERT_EQ(Setup({"/S"}), 0);
 
     // "start" opens the shortcut as Explorer does, and returns. The program keeps no output
@@ -265,7 +246,7 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     const std::string program = default_folder_.windows + "\\kelvo-demo.exe";
     RunToEnd({"/bin/sh", "-c", "exec \"$@\" >/dev/null 2>&1", "sh", KELVO_WINE_LOADER, "start",
               "/unix", start_menu_shortcut_.string()});
-    const auto window = WaitForWindowTitled(kProgramTitle, true, 500, kWindowLimit);
+    const auto window = WaitForWindowTitled(kProgramTitle, true);
     ASSERT_TRUE(window);
     EXPECT_TRUE(simulator.WaitForOutput("?  identity"));
     EXPECT_TRUE(simulator.WaitForOutput("PR  registers read"));

@@ -38,9 +38,6 @@ constexpr Spot kDacMode = Middle(432, 256, 16, 32, 145, 21);
 constexpr Spot kDacFirstLevel = Middle(432, 256, 16, 88, 33, 21);
 constexpr Spot kPeriod = Middle(432, 16, 86, 28, 33, 21);
 
-// How long the program's windows may take to come, up on a busy machine.
-constexpr auto kWindowLimit = 4 * kWaitLimit;
-
 // The polling period the window starts with.
 constexpr auto kPollingPeriod = 1000ms;
 
@@ -94,7 +91,7 @@ class PanelsOnWine : public ::testing::Test {
         WineSession::PointPort(1, home_->Root() / "nowhere");
         Reg({"add", kProgramKey, "/v", "Port", "/t", "REG_SZ", "/d", "COM1", "/f"});
         program_ = new PackagedProgram(home_->Root());
-        window_ = WaitForWindowTitled(kProgramTitle, true, 500, kWindowLimit);
+        window_ = WaitForWindowTitled(kProgramTitle, true);
     }
 
     static void TearDownTestSuite() {
@@ -238,17 +235,15 @@ TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
     Click(kPeriod);
     PressKeys({"ctrl+a"});
     TypeText("a");
-    const auto box = WaitForWindowTitled(kProgramTitle, false, 500, kWindowLimit);
+    const auto box = WaitForWindowTitled(kProgramTitle, false);
     ASSERT_TRUE(box) << program_->Output();
     Screenshot(*box, "panels-bad-period.png");
     PressKeys({"ctrl+c"});
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     std::string copied;
-    while (copied.find("is not a valid") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
+    WaitUntil([&] {
         copied = ClipboardText();
-    }
+        return copied.find("is not a valid") != std::string::npos;
+    });
     EXPECT_NE(copied.find("'a' is not a valid integer value."), std::string::npos) << copied;
     PressKeys({"Return"});
     EXPECT_TRUE(WaitForWindowGone(kProgramTitle, *box));

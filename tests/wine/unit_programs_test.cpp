@@ -19,7 +19,8 @@ TEST_P(WindowsTestProgram, Passes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CrossBuilt, WindowsTestProgram,
-                         ::testing::Values("serial_tests", "board_tests", "cli_tests"),
+                         ::testing::Values("core_tests", "serial_tests", "board_tests",
+                                           "cli_tests"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -5,15 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -32,12 +28,9 @@ using namespace std::chrono_literals;
 // The program's maker's key.
 const std::string kMakersKey = "HKCU\\Software\\_KV-Tools";
 
-// How long the program's windows may take to come up.
-constexpr auto kWindowLimit = 60s;
-
 // The main window is the one wider than any message box.
 std::optional<ScreenWindow> WaitForWindow(bool main_window) {
-    return WaitForWindowTitled(kProgramTitle, main_window, 500, kWindowLimit);
+    return WaitForWindowTitled(kProgramTitle, main_window);
 }
 
 // The journal lines of the simulator that start with the command letters, in order.
@@ -133,18 +126,9 @@ TEST_F(WindowOnWine, SavedPortTalksToTheBoardPollsAndSaysGoodbyeOnExit) {
 }
 
 // "Помощь" hands help\index.htm, relative to the folder the program was started in, to the
-// shell. The prefix gets what a Windows machine has: .htm files opened by the browser, which
-// here is a script that writes down what it was given.
+// shell, here to a browser that writes down what it was given.
 TEST_F(WindowOnWine, HelpOpensTheHelpOfTheProgramsFolderThroughTheShell) {
-    const fs::path browser = home_.Root() / "browser";
-    const fs::path opened = home_.Root() / "opened";
-    {
-        std::ofstream script(browser);
-        script << "#!/bin/sh\necho \"$*\" >>" << opened << "\n";
-    }
-    fs::permissions(browser, fs::perms::owner_all);
-    Reg({"add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"});
-    Reg({"add", "HKCU\\Software\\Wine\\WineBrowser", "/v", "Browsers", "/d", browser, "/f"});
+    const fs::path opened = RecordingBrowser(home_.Root());
     auto program = StartProgram();
 
     const auto window = WaitForWindow(true);
@@ -152,10 +136,7 @@ TEST_F(WindowOnWine, HelpOpensTheHelpOfTheProgramsFolderThroughTheShell) {
     ClickAt(*window, kHelp.x, kHelp.y);
     const std::string expected =
         "file://" + (fs::canonical(KELVO_WINDOWS_PACKAGE) / "help" / "index.htm").string() + "\n";
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (ReadFile(opened) != expected && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
-    }
+    WaitUntil([&] { return ReadFile(opened) == expected; }, 30s);
     EXPECT_EQ(ReadFile(opened), expected);
 
     EXPECT_EQ(Leave(*program, *window), 0);

@@ -34,28 +34,41 @@ std::vector<ScreenWindow> WindowsTitled(const std::string& title) {
     return windows;
 }
 
-std::optional<ScreenWindow> WaitForWindowTitled(const std::string& title, bool wide, int width,
-                                                std::chrono::milliseconds limit) {
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const ScreenWindow& window : WindowsTitled(title)) {
-            if ((window.width >= width) == wide) return window;
-        }
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(200ms);
     }
-    return std::nullopt;
+    return true;
+}
+
+std::optional<ScreenWindow> WaitForWindowTitled(const std::string& title, bool wide, int width,
+                                                std::chrono::milliseconds limit) {
+    std::optional<ScreenWindow> found;
+    WaitUntil(
+        [&] {
+            for (const ScreenWindow& window : WindowsTitled(title)) {
+                if ((window.width >= width) == wide) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit);
+    return found;
 }
 
 bool WaitForWindowGone(const std::string& title, const ScreenWindow& window,
                        std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::vector<ScreenWindow> windows = WindowsTitled(title);
-        const auto same = [&](const ScreenWindow& other) { return other.id == window.id; };
-        if (std::none_of(windows.begin(), windows.end(), same)) return true;
-        std::this_thread::sleep_for(200ms);
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            const std::vector<ScreenWindow> windows = WindowsTitled(title);
+            const auto same = [&](const ScreenWindow& other) { return other.id == window.id; };
+            return std::none_of(windows.begin(), windows.end(), same);
+        },
+        limit);
 }
 
 void ClickAt(const ScreenWindow& window, int x, int y) {

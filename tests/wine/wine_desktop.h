@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@ namespace kelvo::testing {
 // the keyboard and the clipboard, all through xdotool and xclip. Keys and text go where the
 // keyboard focus is, so click into a window first (without a window manager Wine activates a
 // window on its first click).
+// How long a window of the program may take to come: the first one of a Wine session starts
+// Wine's desktop process too, and a busy machine makes that slow.
+inline constexpr std::chrono::milliseconds kWindowLimit = 4 * kWaitLimit;
+
+// Asks until done answers true, every 200 ms; false when the limit ran out first.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit);
+
 struct ScreenWindow {
     std::string id;
     int width = 0;
@@ -26,7 +34,7 @@ std::vector<ScreenWindow> WindowsTitled(const std::string& title);
 // given width: a main window is wider than any message box.
 std::optional<ScreenWindow> WaitForWindowTitled(const std::string& title, bool wide,
                                                 int width = 500,
-                                                std::chrono::milliseconds limit = kWaitLimit);
+                                                std::chrono::milliseconds limit = kWindowLimit);
 
 // Waits until the window is no longer among the visible ones of that title.
 bool WaitForWindowGone(const std::string& title, const ScreenWindow& window,

@@ -25,6 +25,16 @@ std::string Reg(const std::vector<std::string>& arguments) {
     return WineSession::Run("reg", arguments).out;
 }
 
+fs::path RecordingBrowser(const fs::path& folder) {
+    const fs::path browser = folder / "browser";
+    const fs::path opened = folder / "opened";
+    std::ofstream(browser) << "#!/bin/sh\necho \"$*\" >>" << opened << "\n";
+    fs::permissions(browser, fs::perms::owner_all);
+    Reg({"add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"});
+    Reg({"add", "HKCU\\Software\\Wine\\WineBrowser", "/v", "Browsers", "/d", browser, "/f"});
+    return opened;
+}
+
 PackagedProgram::PackagedProgram(const fs::path& folder)
     : log_(folder / "kelvo-demo.log"),
       process_({"/bin/sh", "-c", "cd \"$1\" && log=$2 && shift 2 && exec \"$@\" >>\"$log\" 2>&1",

@@ -47,6 +47,11 @@ std::string ReadFile(const std::filesystem::path& file);
 // reg.exe run with the arguments; what it printed.
 std::string Reg(const std::vector<std::string>& arguments);
 
+// Gives the prefix what a Windows machine has, .htm files opened by the browser, with a browser
+// that only writes down what it was given, a line a call, into the file returned. The script
+// and that file go into the folder.
+std::filesystem::path RecordingBrowser(const std::filesystem::path& folder);
+
 // kelvo-demo.exe started from the package folder, as a double click in Explorer does. Its
 // output goes to a file: the desktop process that Wine starts with it inherits that output and
 // may outlive it, and would hold a pipe of the test open.

@@ -9,8 +9,12 @@
 #include <sstream>
 #include <vector>
 
-namespace kelvo::cli {
+#include "table_rows.h"
+
+namespace kelvo {
 namespace {
+
+using kelvo::PrintTo;
 
 using namespace std::chrono;
 
@@ -42,10 +46,6 @@ struct FieldCase {
     std::string written;
 };
 
-void PrintTo(const FieldCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class CsvFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(CsvFieldTest, QuotesOnlyWhatWouldSplitTheLine) {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"quote_doubled", "say \"hi\"", ',', "\"say \"\"hi\"\"\""},
                       FieldCase{"line_break", "a\nb", ',', "\"a\nb\""},
                       FieldCase{"carriage_return", "a\rb", ',', "\"a\rb\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName<FieldCase>);
 
 LogRow KnownRow() {
     LogRow row;
@@ -98,4 +98,4 @@ TEST(CsvRowTest, ASpreadsheetGetsSemicolonsADecimalCommaAndTheRegisters) {
 }
 
 }  // namespace
-}  // namespace kelvo::cli
+}  // namespace kelvo

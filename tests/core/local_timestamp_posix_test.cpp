@@ -9,9 +9,12 @@
 #include <ostream>
 
 #include "csv_rows.h"
+#include "table_rows.h"
 
-namespace kelvo::cli {
+namespace kelvo {
 namespace {
+
+using kelvo::PrintTo;
 
 using namespace std::chrono;
 
@@ -22,10 +25,6 @@ struct StampCase {
     char decimal;
     std::string stamp;
 };
-
-void PrintTo(const StampCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class LocalTimestampTest : public ::testing::TestWithParam<StampCase> {
   protected:
@@ -69,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "2026-07-01T07:05:09.042-04:00"},
         StampCase{"half_hour", "IST-5:30", kWinter, '.', "2026-03-01T16:35:09.042+05:30"},
         StampCase{"far_west", "HST10", kWinter, '.', "2026-03-01T01:05:09.042-10:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName<StampCase>);
 
 }  // namespace
-}  // namespace kelvo::cli
+}  // namespace kelvo
