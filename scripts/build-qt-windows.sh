@@ -51,9 +51,12 @@ build_qt() {
     local build="$work/build"
     # No OpenGL at all: turning the feature off alone leaves Windows' dynamic OpenGL on, whose
     # half-disabled code does not compile. Tablet events need wintab.h, which Debian leaves out.
-    # Only what the package ships is worth the time: no JPEG or GIF. Direct2D stays, although
-    # the package leaves its platform plugin out: without it Gui drops the DirectWrite font
-    # engine that print support's Windows engine links against.
+    # Only what the package uses is worth the time on a new machine: the Windows platform plugin
+    # with its DirectWrite fonts, the Vista style, the widgets and dialogs the window, the chart
+    # and Qt's own message and file dialogs are made of, and print support for the chart's PDF
+    # engine. Direct2D stays on, since Gui's DirectWrite font engine needs it, but its own
+    # platform plugin (Direct2D 1.1) is left out; FreeType goes, and the offscreen plugin that
+    # needs it with it.
     cmake -G Ninja -S "$work/source/qtbase" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
@@ -69,7 +72,20 @@ build_qt() {
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
         -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
         -DFEATURE_system_doubleconversion=OFF \
-        -DFEATURE_tabletevent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF >&2
+        -DFEATURE_tabletevent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
+        -DFEATURE_direct2d1_1=OFF -DFEATURE_freetype=OFF \
+        -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
+        -DFEATURE_textodfwriter=OFF -DFEATURE_systemtrayicon=OFF \
+        -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF \
+        -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF \
+        -DFEATURE_lcdnumber=OFF -DFEATURE_splashscreen=OFF -DFEATURE_wizard=OFF \
+        -DFEATURE_commandlinkbutton=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_fontdialog=OFF \
+        -DFEATURE_colordialog=OFF -DFEATURE_inputdialog=OFF -DFEATURE_errormessage=OFF \
+        -DFEATURE_progressdialog=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_toolbox=OFF \
+        -DFEATURE_syntaxhighlighter=OFF -DFEATURE_undoview=OFF -DFEATURE_columnview=OFF \
+        -DFEATURE_datawidgetmapper=OFF \
+        -DFEATURE_printpreviewwidget=OFF -DFEATURE_printpreviewdialog=OFF \
+        -DFEATURE_printdialog=OFF >&2
     cmake --build "$build" -j"$(nproc)" >&2
     cmake --install "$build" >&2
     touch "$prefix/.complete"
