@@ -56,7 +56,8 @@ build_qt() {
     # and Qt's own message and file dialogs are made of, and print support for the chart's PDF
     # engine. Direct2D stays on, since Gui's DirectWrite font engine needs it, but its own
     # platform plugin (Direct2D 1.1) is left out; FreeType goes, and the offscreen plugin that
-    # needs it with it.
+    # needs it with it. The Vista style includes the dock widget's and the input dialog's
+    # headers, so those two stay.
     cmake -G Ninja -S "$work/source/qtbase" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
@@ -76,11 +77,11 @@ build_qt() {
         -DFEATURE_direct2d1_1=OFF -DFEATURE_freetype=OFF \
         -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
         -DFEATURE_textodfwriter=OFF -DFEATURE_systemtrayicon=OFF \
-        -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF \
+        -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF \
         -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF \
         -DFEATURE_lcdnumber=OFF -DFEATURE_splashscreen=OFF -DFEATURE_wizard=OFF \
         -DFEATURE_commandlinkbutton=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_fontdialog=OFF \
-        -DFEATURE_colordialog=OFF -DFEATURE_inputdialog=OFF -DFEATURE_errormessage=OFF \
+        -DFEATURE_colordialog=OFF -DFEATURE_errormessage=OFF \
         -DFEATURE_progressdialog=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_toolbox=OFF \
         -DFEATURE_syntaxhighlighter=OFF -DFEATURE_undoview=OFF -DFEATURE_columnview=OFF \
         -DFEATURE_datawidgetmapper=OFF \
