@@ -2,12 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 #include <cmath>
 #include <string>
@@ -55,12 +56,13 @@ QString Decimal(double value, int decimals, QChar separator) {
     return QString::number(value, 'f', decimals).replace(u'.', separator);
 }
 
-// The automatic scale: what the shown lines reach in the time shown, with a little room.
+// The automatic scale: what the shown lines and dots reach in the time shown, with a little
+// room.
 QCPRange ShownValues(QCustomPlot& plot, const QCPRange& time) {
     QCPRange values;
     bool any = false;
-    for (int channel = 0; channel < plot.graphCount(); ++channel) {
-        QCPGraph& graph = *plot.graph(channel);
+    for (int index = 0; index < plot.graphCount(); ++index) {
+        QCPGraph& graph = *plot.graph(index);
         if (!graph.visible()) continue;
         bool found = false;
         const QCPRange range = graph.getValueRange(found, QCP::sdBoth, time);
@@ -125,18 +127,20 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
         graph->setName(name);
         graph->setPen(QPen(kChannelColours[channel], 1.5));
         graph->setAdaptiveSampling(true);
+        lines_[channel] = graph;
 
         QCheckBox* box = new QCheckBox(name, this);
         box->setChecked(true);
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, kChannelColours[channel]);
         box->setPalette(palette);
-        connect(box, &QCheckBox::toggled, this, [this, graph](bool shown) {
-            graph->setVisible(shown);
+        connect(box, &QCheckBox::toggled, this, [this, channel](bool shown) {
+            lines_[channel]->setVisible(shown);
+            dots_[channel]->setVisible(shown);
             if (shown) {
-                graph->addToLegend();
+                lines_[channel]->addToLegend();
             } else {
-                graph->removeFromLegend();
+                lines_[channel]->removeFromLegend();
             }
             PlaceAxes();
             Plot->replot();
@@ -145,6 +149,16 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
         ChannelBoxes[channel] = box;
     }
     channels->addStretch();
+    // The readings that no line joins to another, a dot each: a line of one point draws
+    // nothing. Added after the lines, so that graph n is still ADCn's line.
+    for (int channel = 0; channel < static_cast<int>(dots_.size()); ++channel) {
+        QCPGraph* dots = Plot->addGraph();
+        dots->removeFromLegend();
+        dots->setLineStyle(QCPGraph::lsNone);
+        dots->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssDisc, kChannelColours[channel], 6));
+        dots_[channel] = dots;
+    }
 
     PointerLabel = new QLabel(this);
     auto* layout = new QVBoxLayout(this);
@@ -193,29 +207,37 @@ void AdcChartWindow::Redraw() {
 }
 
 // Appends what came since the last redraw and lets go of what the ring pushed out. After a
-// pause long enough for the ring to go round, the chart starts again from what is kept.
+// pause long enough for the ring to go round, the chart starts again from what is kept. The
+// newest reading shown so far stood alone for want of a next one; if one came and joined it,
+// its dot goes.
 void AdcChartWindow::TakeNewReadings() {
-    if (shown_up_to_ < history_.FirstNumber()) {
-        for (int channel = 0; channel < Plot->graphCount(); ++channel) {
-            Plot->graph(channel)->data()->clear();
-        }
-    }
-    for (int channel = 0; channel < Plot->graphCount(); ++channel) {
+    const bool gone_round = shown_up_to_ < history_.FirstNumber();
+    const bool newest_joined =
+        shown_up_to_ > history_.FirstNumber() && !StandsAlone(history_, shown_up_to_ - 1);
+    for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
         const std::vector<ChartPoint> points =
-            ChannelPoints(history_, channel, shown_up_to_, origin_);
+            ChannelPoints(history_, static_cast<int>(channel), shown_up_to_, origin_);
         QVector<double> seconds;
         QVector<double> volts;
         seconds.reserve(static_cast<qsizetype>(points.size()));
         volts.reserve(static_cast<qsizetype>(points.size()));
+        QCPGraphDataContainer& dots = *dots_[channel]->data();
+        if (gone_round) {
+            lines_[channel]->data()->clear();
+            dots.clear();
+        } else if (newest_joined) {
+            dots.remove(SecondsSince(origin_, history_.At(shown_up_to_ - 1).taken));
+        }
         for (const ChartPoint& point : points) {
             seconds.push_back(point.seconds);
             volts.push_back(point.volts);
+            if (point.alone) dots.add(QCPGraphData(point.seconds, point.volts));
         }
-        QCPGraph& graph = *Plot->graph(channel);
-        graph.addData(seconds, volts, true);
+        lines_[channel]->addData(seconds, volts, true);
         if (!history_.Empty()) {
-            graph.data()->removeBefore(
-                SecondsSince(origin_, history_.At(history_.FirstNumber()).taken));
+            const double oldest = SecondsSince(origin_, history_.At(history_.FirstNumber()).taken);
+            lines_[channel]->data()->removeBefore(oldest);
+            dots.removeBefore(oldest);
         }
     }
     shown_up_to_ = history_.NextNumber();
@@ -249,22 +271,35 @@ void AdcChartWindow::ShowPointer(QMouseEvent* event) {
                               .arg(Decimal(seconds, 1, separator_), Decimal(volts, 2, separator_)));
 }
 
+namespace {
+
+// Writes the file whole or not at all: the file that was there stays until the new one is
+// complete. Flushed before the commit: Qt 6.4's commit flushes what is buffered itself but
+// looks only at the errors of earlier writes, so a file short of its end would replace the
+// old one.
+bool SaveWhole(const QString& path, const std::function<bool(QIODevice&)>& write) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && write(file) && file.flush() && file.commit();
+}
+
+}  // namespace
+
 bool AdcChartWindow::SaveCsv(const QString& path) const {
-    const CsvFormat format = CsvFormatForDecimal(separator_.toLatin1());
+    const CsvFormat format = CsvFormatForDecimal(QString(separator_).toStdString());
     std::string text = CsvHeader(format);
     for (std::uint64_t number = history_.FirstNumber(); number < history_.NextNumber(); ++number) {
         const AdcReading& reading = history_.At(number);
         text += CsvRow(format, LogRow{reading.wall, reading.codes, reading.volts, {}});
     }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(text.data(), static_cast<qint64>(text.size())) ==
-               static_cast<qint64>(text.size()) &&
-           file.flush();
+    return SaveWhole(path, [&](QIODevice& file) {
+        return file.write(text.data(), static_cast<qint64>(text.size())) ==
+               static_cast<qint64>(text.size());
+    });
 }
 
 bool AdcChartWindow::SavePng(const QString& path) {
-    return Plot->savePng(path);
+    const QImage image = Plot->toPixmap().toImage();
+    return SaveWhole(path, [&](QIODevice& file) { return image.save(&file, "PNG"); });
 }
 
 // Asks where to save, then saves there; a file that could not be written is said in a box.

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QCPGraph;
 class QCustomPlot;
 class QLabel;
 class QMouseEvent;
@@ -31,8 +32,10 @@ class AdcChartWindow : public QWidget {
     // redraw, which comes once the current event has been handled: once a poll tick at most.
     void HistoryChanged();
 
+    // Both saves write the file whole or not at all: false, with the file that was there
+    // untouched, when it could not be written.
     // Every kept reading in the CSV of kelvo-cli log, with the decimal separator the panels
-    // show. False when the file could not be written.
+    // show, in UTF-8 whatever it is.
     bool SaveCsv(const QString& path) const;
     // The chart as shown, as a PNG image.
     bool SavePng(const QString& path);
@@ -60,6 +63,8 @@ class AdcChartWindow : public QWidget {
                  const std::function<bool(const QString&)>& save);
 
     const AdcHistory& history_;
+    std::array<QCPGraph*, 8> lines_{};  // a channel's line, with breaks
+    std::array<QCPGraph*, 8> dots_{};   // its readings that no line joins to another
     const std::chrono::steady_clock::time_point origin_;
     std::chrono::steady_clock::time_point now_;
     std::uint64_t shown_up_to_ = 0;  // the number of the first reading not yet on the chart

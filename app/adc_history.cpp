@@ -32,6 +32,11 @@ const AdcReading& AdcHistory::At(std::uint64_t number) const {
     return ring_[number % capacity_];
 }
 
+bool StandsAlone(const AdcHistory& history, std::uint64_t number) {
+    return history.At(number).starts_line &&
+           (number + 1 == history.NextNumber() || history.At(number + 1).starts_line);
+}
+
 std::vector<ChartPoint> ChannelPoints(const AdcHistory& history, int channel, std::uint64_t from,
                                       std::chrono::steady_clock::time_point origin) {
     std::vector<ChartPoint> points;
@@ -46,7 +51,7 @@ std::vector<ChartPoint> ChannelPoints(const AdcHistory& history, int channel, st
             const double before = SecondsSince(origin, history.At(number - 1).taken);
             points.push_back({(before + seconds) / 2, std::numeric_limits<double>::quiet_NaN()});
         }
-        points.push_back({seconds, reading.volts[channel]});
+        points.push_back({seconds, reading.volts[channel], StandsAlone(history, number)});
     }
     return points;
 }

@@ -23,13 +23,13 @@ struct AdcReading {
     bool starts_line = true;
 };
 
-// The readings of the window's polling since start-up, in a ring of bounded size: once it is
-// full, each new reading pushes out the oldest. Readings are numbered from 0 in the order they
-// came, so that a view can take only those it has not seen.
+// The readings of the window's poll ticks since start-up, one a tick at most, in a ring of
+// bounded size: once it is full, each new reading pushes out the oldest. Readings are numbered from
+// 0 in the order they came, so that a view can take only those it has not seen.
 class AdcHistory {
   public:
-    // An hour at the shortest polling period, with room for the readings that a refresh or a
-    // change of reference adds between ticks.
+    // An hour of ticks at the shortest polling period, with a tenth to spare for a timer that
+    // fires a little early (Qt's coarse timers may, by up to 5 %).
     static constexpr std::size_t kCapacity = 3600 * 1000 / kShortestPollingMs * 11 / 10;
 
     explicit AdcHistory(std::size_t capacity = kCapacity);
@@ -54,11 +54,16 @@ class AdcHistory {
     bool broken_ = true;
 };
 
+// Whether no line joins the reading to another: it starts a line, and the reading after it, if
+// one came yet, starts another. A line of one point draws nothing, so the chart marks these.
+bool StandsAlone(const AdcHistory& history, std::uint64_t number);
+
 // A point of one channel's line: seconds since the chart's origin and volts. A point whose
 // volts are NaN is a break: the line does not join the points on either side of it.
 struct ChartPoint {
     double seconds = 0;
     double volts = 0;
+    bool alone = false;  // StandsAlone, as far as the readings kept so far tell
 };
 
 // The points of one channel for the kept readings from number `from` on (numbers already

@@ -1,7 +1,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <array>
+#include <chrono>
+#include <optional>
 
 #include "board.h"
 #include "main_window.h"
@@ -33,13 +34,21 @@ void WriteReferenceText(TfrmMain& window, const QString& text) {
 
 }  // namespace
 
+void TfrmMain::UpdateAdc() {
+    RefreshAdc();
+}
+
 // A failed read leaves the whole panel as it was, the reference field included. A new text in
 // the reference field runs its change handler, a second refresh with its own read, before this
 // one goes on; that one finds the text in place, so the nesting stops there, and the readings
 // of this one are shown last.
-void TfrmMain::UpdateAdc() {
-    AdcValues codes{};
-    if (!WithPort(PortName, [&](ComPort& port) { return BoardReadAdc(port, codes); })) return;
+std::optional<AdcReading> TfrmMain::RefreshAdc() {
+    AdcReading reading;
+    if (!WithPort(PortName, [&](ComPort& port) { return BoardReadAdc(port, reading.codes); })) {
+        return std::nullopt;
+    }
+    reading.taken = std::chrono::steady_clock::now();
+    reading.wall = std::chrono::system_clock::now();
 
     const QChar separator = RegionalDecimalSeparator();
     const int reference_kind = cmbVREF->currentIndex();
@@ -53,18 +62,18 @@ void TfrmMain::UpdateAdc() {
         EditVREF->setEnabled(true);
     }
 
-    const float reference = ReferenceVoltage(EditVREF->text(), separator);
-    std::array<float, kAdcChannels> volts{};
+    reading.reference = ReferenceVoltage(EditVREF->text(), separator);
     for (int channel = 0; channel < kAdcChannels; ++channel) {
-        volts[channel] = AdcVolts(codes[channel], reference);
-        AdcCodeFields[channel]->setText(AdcCodeText(codes[channel]));
-        AdcVoltageFields[channel]->setText(VoltageText(volts[channel], separator));
+        reading.volts[channel] = AdcVolts(reading.codes[channel], reading.reference);
+        AdcCodeFields[channel]->setText(AdcCodeText(reading.codes[channel]));
+        AdcVoltageFields[channel]->setText(VoltageText(reading.volts[channel], separator));
     }
-    RecordAdcReading(codes, volts, reference);
+    return reading;
 }
 
 // The board learns the new reference only after the panel was refreshed: the codes shown now
-// were measured under the previous one. A reference that does not convert is not sent.
+// were measured under the previous one, so the chart keeps none of them. A reference that does
+// not convert is not sent.
 void TfrmMain::cmbVREFChange(QObject* /*Sender*/) {
     UpdateAdc();
     const int reference_index = cmbVREF->currentIndex();

@@ -9,7 +9,7 @@
 #include "error_display.h"
 #include "main_window.h"
 
-// The ADC chart's side of the main window: what goes into the history, and the three ways of
+// The ADC chart's side of the main window: keeping the readings, and the three ways of
 // opening the chart, none of which adds a control: a context menu and a double click on the
 // "АЦП" group, and Ctrl+G anywhere in the window.
 
@@ -52,13 +52,8 @@ void TfrmMain::BindAdcChart() {
             [this] { RunHandler([this] { ShowAdcChart(); }); });
 }
 
-void TfrmMain::RecordAdcReading(const AdcValues& codes, const std::array<float, 8>& volts,
-                                float reference) {
-    const bool polling = Timer->isActive();
-    if (!polling) AdcReadings.Break();
-    AdcReadings.Add({std::chrono::steady_clock::now(), std::chrono::system_clock::now(), codes,
-                     volts, reference});
-    if (!polling) AdcReadings.Break();
+void TfrmMain::RecordAdcReading(const AdcReading& reading) {
+    AdcReadings.Add(reading);
     if (AdcChart) AdcChart->HistoryChanged();
 }
 

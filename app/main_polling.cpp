@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QTimer>
+#include <optional>
 
 #include "adc_tick_watch.h"
 #include "board.h"
@@ -13,6 +14,7 @@ namespace kelvo {
 // A board that answers while the status is red has come back: it gets the whole connection
 // update and every output again. One that answers otherwise only has its panels refreshed.
 // The initial status colour is not red, so a board found on the first tick counts as known.
+// The tick's ADC reading is the one the chart keeps, one a period.
 void TfrmMain::TimerTimer(QObject* /*Sender*/) {
     const AdcTickWatch watch(*this);
     Connected = WithPort(PortName, [](ComPort& port) { return BoardIsPresent(port); });
@@ -22,7 +24,7 @@ void TfrmMain::TimerTimer(QObject* /*Sender*/) {
         UpdateConnectionStatus();
         PushOutputs();
     } else {
-        UpdateAdc();
+        if (const std::optional<AdcReading> reading = RefreshAdc()) RecordAdcReading(*reading);
         UpdatePorts();
     }
 }

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <array>
+#include <optional>
 
 #include "adc_history.h"
 #include "main_window_controls.h"
@@ -64,12 +64,13 @@ class TfrmMain : public QWidget, public MainWindowControls {
     void EditVCCChange(QObject* Sender);
     void EditVCCKeyPress(QObject* Sender, QChar& Key);
 
-    // The ADC chart: every reading the panel shows is kept from start-up, and the chart window
-    // draws them. A reading made while polling is off stands alone on the chart.
+    // The ADC chart: the reading of every poll tick is kept from start-up, and the chart window
+    // draws them. The panel's other refreshes are shown, not kept: a new reference's first
+    // codes were measured under the one before, and typing in a voltage field converts with a
+    // half-typed reference.
     AdcHistory AdcReadings;
     QPointer<AdcChartWindow> AdcChart;
-    void RecordAdcReading(const AdcValues& codes, const std::array<float, 8>& volts,
-                          float reference);
+    void RecordAdcReading(const AdcReading& reading);
     void BreakAdcLine();
     // Opens the chart, or raises it when it is open already.
     void ShowAdcChart();
@@ -114,6 +115,8 @@ class TfrmMain : public QWidget, public MainWindowControls {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // UpdateAdc, giving the reading it showed; none when the board gave no codes.
+    std::optional<AdcReading> RefreshAdc();
     void BindHandlers();
     void BindAdcChart();
     void ShowStatus(const StatusDisplay& display);

@@ -301,7 +301,7 @@ std::string CheckLog(const OptionTexts& texts, Request& request) {
     if (request.json) return "log writes CSV and takes no --json";
     if (texts.spreadsheet) {
         log.delimiter = ';';
-        log.decimal = ',';
+        log.decimal = ",";
     }
     if (!texts.delimiter.empty()) {
         const auto mark = ParseMark(texts.delimiter);
@@ -315,11 +315,11 @@ std::string CheckLog(const OptionTexts& texts, Request& request) {
         if (texts.decimal != "." && texts.decimal != ",") {
             return "log: the decimal mark \"" + texts.decimal + "\" is not . or ,";
         }
-        log.decimal = texts.decimal[0];
+        log.decimal = texts.decimal;
     }
-    if (log.delimiter == log.decimal) {
-        return "log: the field delimiter and the decimal mark are both \"" +
-               std::string(1, log.decimal) + "\"; a spreadsheet wants --delimiter \";\"";
+    if (std::string(1, log.delimiter) == log.decimal) {
+        return "log: the field delimiter and the decimal mark are both \"" + log.decimal +
+               "\"; a spreadsheet wants --delimiter \";\"";
     }
     log.period_ms = std::max(log.period_ms, kShortestPollingMs);
     return "";

@@ -47,8 +47,8 @@ struct LogSettings {
     std::string output;                // a file; empty for stdout
     bool registers = false;
     char delimiter = ',';
-    char decimal = '.';
-    int give_up = 0;  // missed polls in a row before giving up; 0 never
+    std::string decimal = ".";  // UTF-8, as core's CsvFormat takes it
+    int give_up = 0;            // missed polls in a row before giving up; 0 never
     int watch_channel = 0;
 };
 

@@ -48,7 +48,7 @@ std::string CsvField(std::string_view text, char delimiter) {
     return quoted + "\"";
 }
 
-std::string LocalTimestamp(std::chrono::system_clock::time_point time, char decimal) {
+std::string LocalTimestamp(std::chrono::system_clock::time_point time, std::string_view decimal) {
     using namespace std::chrono;
     const std::time_t seconds = system_clock::to_time_t(
         time_point_cast<system_clock::duration>(floor<std::chrono::seconds>(time)));
@@ -58,13 +58,12 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point time, char deci
     char text[40] = {};
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     char fraction[8] = {};
-    std::snprintf(fraction, sizeof fraction, "%c%03d", decimal,
-                  static_cast<int>(milliseconds.count()));
-    return text + std::string(fraction) + OffsetText(seconds, local);
+    std::snprintf(fraction, sizeof fraction, "%03d", static_cast<int>(milliseconds.count()));
+    return text + std::string(decimal) + fraction + OffsetText(seconds, local);
 }
 
-CsvFormat CsvFormatForDecimal(char decimal) {
-    return CsvFormat{decimal == ',' ? ';' : ',', decimal, false};
+CsvFormat CsvFormatForDecimal(std::string_view decimal) {
+    return CsvFormat{decimal == "," ? ';' : ',', std::string(decimal), false};
 }
 
 std::string CsvHeader(const CsvFormat& format) {
@@ -80,10 +79,11 @@ std::string CsvHeader(const CsvFormat& format) {
 }
 
 std::string CsvRow(const CsvFormat& format, const LogRow& row) {
-    const std::string decimal(1, format.decimal);
     std::vector<std::string> fields = {LocalTimestamp(row.time, format.decimal)};
     for (const std::uint16_t code : row.codes) fields.push_back(std::to_string(code));
-    for (const float volts : row.volts) fields.push_back(core::VoltageNumberText(volts, decimal));
+    for (const float volts : row.volts) {
+        fields.push_back(core::VoltageNumberText(volts, format.decimal));
+    }
     if (format.registers) {
         for (int index = 0; index < static_cast<int>(kRegisterNames.size()); ++index) {
             fields.push_back(core::RegisterText(ImageRegister(row.registers, index)));

@@ -13,16 +13,17 @@ namespace kelvo {
 
 // The CSV of kelvo-cli log and of the window's ADC chart: RFC 4180 by default (commas, a
 // decimal point, CR LF), or what a spreadsheet set to a comma locale reads (semicolons, a
-// decimal comma).
+// decimal comma). The decimal mark is UTF-8 text, as a locale gives it: some give one outside
+// ASCII, such as the Arabic decimal separator U+066B.
 struct CsvFormat {
     char delimiter = ',';
-    char decimal = '.';
+    std::string decimal = ".";
     bool registers = false;
 };
 
 // The format for a reader with the given decimal mark: a decimal comma goes with semicolons
-// between fields, a decimal point with commas.
-CsvFormat CsvFormatForDecimal(char decimal);
+// between fields, any other mark with commas.
+CsvFormat CsvFormatForDecimal(std::string_view decimal);
 
 struct LogRow {
     std::chrono::system_clock::time_point time;
@@ -44,6 +45,6 @@ std::string CsvField(std::string_view text, char delimiter);
 
 // "2026-03-01T14:05:09.042+03:00": local time, the milliseconds after the decimal mark, the
 // offset from UTC.
-std::string LocalTimestamp(std::chrono::system_clock::time_point time, char decimal);
+std::string LocalTimestamp(std::chrono::system_clock::time_point time, std::string_view decimal);
 
 }  // namespace kelvo

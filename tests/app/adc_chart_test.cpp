@@ -1,31 +1,28 @@
 // The ADC chart in the real window against the simulated board, kelvo-sim: the three ways of
-// opening it, which change neither the main window nor what goes to the board; the lines it
-// draws from the polling's readings; and what it saves.
+// opening it, which change neither the main window nor what goes to the board; the readings it
+// keeps, one a poll tick, each under the reference it was measured with; and the lines it
+// draws of them.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "adc_chart_window.h"
-#include "adc_scale.h"
-#include "cli_request.h"
-#include "csv_rows.h"
 #include "main_window.h"
 #include "panel_test_support.h"
 #include "qcustomplot.h"
@@ -217,69 +214,126 @@ TEST_F(AdcChartTest, ASteadyDacLevelIsAFlatLineAtThePanelsVolts) {
     EXPECT_NEAR(line.back(), testing::Volts(*window->AdcVoltageFields[0]), 0.006);
 }
 
+// The numbers of the readings that the chart's line of a channel starts anew after a break:
+// its n-th point that is not a break is reading n, as the chart was open from the first.
+std::vector<std::uint64_t> ReadingsAfterABreak(const AdcChartWindow& chart, int channel) {
+    std::vector<std::uint64_t> numbers;
+    std::uint64_t number = 0;
+    bool after_break = false;
+    for (const double value : ChartValues(chart, channel)) {
+        if (std::isnan(value)) {
+            after_break = true;
+            continue;
+        }
+        if (after_break) numbers.push_back(number);
+        after_break = false;
+        ++number;
+    }
+    return numbers;
+}
+
 // The board goes away after a few commands and comes back half a second later: the line
-// breaks where it was gone and goes on once it answers. A tick that a busy machine delays
-// past the board's reply breaks the line as well, so the test waits for the board's return
-// and then for readings after the last break, whatever broke the line before.
-TEST_F(AdcChartTest, ABoardGoneAndBackBreaksTheLine) {
+// breaks across the time it was gone and goes on once it answers. A tick that a busy machine
+// delays past the board's reply may break the line elsewhere as well; the test looks at the
+// break where the board was gone.
+TEST_F(AdcChartTest, ABoardGoneAndBackBreaksTheLineWhereItWasGone) {
     Start({"--vanish-after", "40", "--return-after", "0.5"});
     AdcChartWindow& chart = Chart();
-    const auto came_back = [&] {
-        return sim->Process().WaitForOutput("the board is on ", 2, std::chrono::milliseconds(0));
-    };
-    // Readings before a break, and three after the last one.
-    const auto broken_and_going_on = [&] {
-        const std::vector<double> values = ChartValues(chart, 4);
-        const auto last_break =
-            std::find_if(values.rbegin(), values.rend(), [](double v) { return std::isnan(v); });
-        if (last_break == values.rend()) return false;
-        const auto after = std::distance(values.rbegin(), last_break);
-        const auto before =
-            std::count_if(last_break + 1, values.rend(), [](double v) { return !std::isnan(v); });
-        return before >= 2 && after >= 3;
-    };
-    EXPECT_TRUE(PollUntil([&] { return came_back() && broken_and_going_on(); }));
-    EXPECT_NE(sim->Process().Output().find("the port vanished"), std::string::npos);
-}
-
-// The rows kelvo-cli log --spreadsheet writes for the same readings: its format, its volts.
-TEST_F(AdcChartTest, TheCsvIsWhatKelvoCliLogWritesForTheSameReadings) {
-    Start();
-    AdcChartWindow& chart = Chart();
-    ASSERT_TRUE(PollUntil([&] { return window->AdcReadings.NextNumber() >= 5; }));
-    window->EditPeriod->setText("");
-    QTemporaryDir folder;
-    const QString path = folder.filePath("adc.csv");
-    ASSERT_TRUE(chart.SaveCsv(path));
-
-    const cli::ParsedRequest parsed = cli::ParseRequest({"--port", "COM1", "log", "--spreadsheet"});
-    ASSERT_TRUE(parsed.request) << parsed.error;
-    const cli::LogSettings& log = parsed.request->log;
-    const CsvFormat format{log.delimiter, log.decimal, log.registers};
-    std::string expected = CsvHeader(format);
     const AdcHistory& readings = window->AdcReadings;
+    // The time the board was gone as the window met it: from the first opening of its port
+    // that failed to the last.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point gone_from{};
+    Clock::time_point gone_to{};
+    const auto gone_and_back = [&] {
+        bool gone = false;
+        for (const auto& opening : journal.Openings()) {
+            if (opening.opened || opening.name != sim->PortName()) continue;
+            if (!gone) gone_from = opening.opened_at;
+            gone_to = opening.opened_at;
+            gone = true;
+        }
+        return gone && readings.NextNumber() > 0 && readings.Newest().taken > gone_to;
+    };
+    const auto readings_after = [&] {
+        std::uint64_t count = 0;
+        for (std::uint64_t n = readings.FirstNumber(); n < readings.NextNumber(); ++n) {
+            if (readings.At(n).taken > gone_to) ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(PollUntil([&] { return gone_and_back() && readings_after() >= 3; }));
+    window->EditPeriod->setText("");
+    ASSERT_TRUE(testing::WaitFor([&] {
+        const std::vector<double> values = ChartValues(chart, 4);
+        return std::count_if(values.begin(), values.end(), [](double v) {
+                   return !std::isnan(v);
+               }) == static_cast<std::ptrdiff_t>(readings.NextNumber());
+    })) << "every reading on the chart";
+    ASSERT_NE(sim->Process().Output().find("the port vanished"), std::string::npos);
+
+    const std::uint64_t back = readings.NextNumber() - readings_after();
+    ASSERT_GE(back, 2U) << "readings before the board went";
+    EXPECT_LT(readings.At(back - 1).taken, gone_from) << "the last reading before it went";
     for (std::uint64_t n = readings.FirstNumber(); n < readings.NextNumber(); ++n) {
-        const AdcReading& reading = readings.At(n);
-        expected += CsvRow(format, LogRow{reading.wall,
-                                          reading.codes,
-                                          cli::AdcVoltages(reading.codes, reading.reference),
-                                          {}});
+        const Clock::time_point taken = readings.At(n).taken;
+        EXPECT_FALSE(taken >= gone_from && taken <= gone_to) << "reading " << n << " while gone";
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), expected);
+    EXPECT_TRUE(readings.At(back).starts_line);
+    const std::vector<std::uint64_t> starts = ReadingsAfterABreak(chart, 4);
+    EXPECT_NE(std::find(starts.begin(), starts.end(), back), starts.end())
+        << "the chart breaks the line between readings " << back - 1 << " and " << back;
 }
 
-TEST_F(AdcChartTest, ThePngIsTheChartAsShown) {
+// Typing a reference reads the board at each key, as the panel asks, and shows the codes under
+// each half-typed value; the chart keeps only the ticks' readings: none under 4, 45 or 456.
+TEST_F(AdcChartTest, TypingAReferenceKeepsNoReadingUnderAHalfTypedOne) {
     Start();
     AdcChartWindow& chart = Chart();
-    ASSERT_TRUE(PollUntil([&] { return window->AdcReadings.NextNumber() >= 3; }));
-    window->EditPeriod->setText("");
-    QTemporaryDir folder;
-    const QString path = folder.filePath("adc.png");
-    ASSERT_TRUE(chart.SavePng(path));
-    const QImage image(path);
-    EXPECT_EQ(image.size(), chart.Plot->size());
+    testing::Choose(*window->cmbVREF, 0);  // AREF: the field keeps what is typed
+    window->TimerTimer(window.get());
+    journal.Clear();
+    window->EditVREF->selectAll();
+    QTest::keyClicks(window->EditVREF, "4567");
+    const auto openings = journal.Openings();
+    EXPECT_EQ(std::count_if(openings.begin(), openings.end(),
+                            [](const auto& opening) {
+                                return opening.written == std::vector<std::uint8_t>{'A', 'R'};
+                            }),
+              4)
+        << "one read a key";
+    window->TimerTimer(window.get());
+
+    const AdcHistory& readings = window->AdcReadings;
+    std::vector<float> references;
+    for (std::uint64_t n = readings.FirstNumber(); n < readings.NextNumber(); ++n) {
+        references.push_back(readings.At(n).reference);
+    }
+    EXPECT_EQ(references, (std::vector<float>{5.0F, 4567.0F}));
+    ASSERT_TRUE(testing::WaitFor([&] { return ChartValues(chart, 4).size() >= 2; }));
+    QApplication::processEvents();
+    EXPECT_EQ(ChartValues(chart, 4).size(), 2U) << "the chart holds the two ticks, no more";
+}
+
+// Switching to IntRef: the refreshes of the switch show codes the board measured under AVCC,
+// converted with 2,56 V; the chart keeps none of them, and the next tick's codes are measured
+// under IntRef. ADC7, a steady 1,1 V, is 1,1 V in every kept reading, whatever its reference.
+TEST_F(AdcChartTest, ANewReferenceIsKeptFromTheNextTickOn) {
+    Start();
+    window->TimerTimer(window.get());
+    testing::Choose(*window->cmbVREF, 2);
+    EXPECT_NEAR(testing::Volts(*window->AdcVoltageFields[7]), 1.1 * 2.56 / 5.0, 0.05)
+        << "the panel shows the old reference's codes, as it should";
+    window->TimerTimer(window.get());
+
+    const AdcHistory& readings = window->AdcReadings;
+    ASSERT_EQ(readings.NextNumber() - readings.FirstNumber(), 2U);
+    EXPECT_EQ(readings.At(0).reference, 5.0F);
+    EXPECT_EQ(readings.At(1).reference, 2.56F);
+    for (std::uint64_t n = readings.FirstNumber(); n < readings.NextNumber(); ++n) {
+        EXPECT_NEAR(readings.At(n).volts[7], 1.1, 0.05)
+            << "reading " << n << " under " << readings.At(n).reference << " V";
+    }
 }
 
 }  // namespace

@@ -106,6 +106,31 @@ TEST(AdcHistoryTest, PointsFromANumberOnAreOnlyTheNewOnes) {
     EXPECT_TRUE(Steps(history, history.NextNumber()).empty());
 }
 
+// A line of one point draws nothing, so the chart marks a reading that no line joins to
+// another: one between two breaks, and the newest after a break until the next one joins it.
+TEST(AdcHistoryTest, AReadingThatNoLineJoinsStandsAlone) {
+    AdcHistory history(10);
+    history.Add(ReadingAt(0, 1.0F));
+    history.Add(ReadingAt(100, 1.0F));
+    history.Break();
+    history.Add(ReadingAt(500, 2.0F));
+    history.Break();
+    history.Add(ReadingAt(900, 3.0F));
+    const auto alone = [&] {
+        std::vector<bool> flags;
+        for (const ChartPoint& point : ChannelPoints(history, 0, 0, kOrigin)) {
+            if (!std::isnan(point.volts)) flags.push_back(point.alone);
+        }
+        return flags;
+    };
+    EXPECT_EQ(alone(), (std::vector<bool>{false, false, true, true}));
+    EXPECT_TRUE(StandsAlone(history, 3));
+
+    history.Add(ReadingAt(1000, 3.0F));
+    EXPECT_EQ(alone(), (std::vector<bool>{false, false, true, false, false}));
+    EXPECT_FALSE(StandsAlone(history, 3));
+}
+
 // Switching the reference changes the readings made after it, not those before.
 TEST(AdcHistoryTest, EachReadingKeepsTheReferenceItWasMadeUnder) {
     AdcHistory history(10);

@@ -28,12 +28,12 @@ std::vector<std::string> Fields(std::string line, char delimiter) {
 }
 
 TEST(CsvHeaderTest, NamesTheTimeCodesVoltsAndRegisters) {
-    const std::vector<std::string> plain = Fields(CsvHeader({',', '.', false}), ',');
+    const std::vector<std::string> plain = Fields(CsvHeader({',', ".", false}), ',');
     ASSERT_EQ(plain.size(), 17u);
     EXPECT_EQ(plain[0], "time");
     EXPECT_EQ(plain[1], "ADC0");
     EXPECT_EQ(plain[16], "ADC7_V");
-    const std::vector<std::string> registers = Fields(CsvHeader({';', ',', true}), ';');
+    const std::vector<std::string> registers = Fields(CsvHeader({';', ",", true}), ';');
     ASSERT_EQ(registers.size(), 29u);
     EXPECT_EQ(registers[17], "PORTB");
     EXPECT_EQ(registers[28], "PINE");
@@ -75,7 +75,7 @@ LogRow KnownRow() {
 }
 
 TEST(CsvRowTest, ProgramsGetCommasAndADecimalPoint) {
-    const std::vector<std::string> fields = Fields(CsvRow({',', '.', false}, KnownRow()), ',');
+    const std::vector<std::string> fields = Fields(CsvRow({',', ".", false}, KnownRow()), ',');
     ASSERT_EQ(fields.size(), 17u);
     EXPECT_NE(fields[0].find(":09.042"), std::string::npos) << fields[0];
     EXPECT_EQ(fields[3], "512");
@@ -87,7 +87,7 @@ TEST(CsvRowTest, ProgramsGetCommasAndADecimalPoint) {
 }
 
 TEST(CsvRowTest, ASpreadsheetGetsSemicolonsADecimalCommaAndTheRegisters) {
-    const std::vector<std::string> fields = Fields(CsvRow({';', ',', true}, KnownRow()), ';');
+    const std::vector<std::string> fields = Fields(CsvRow({';', ",", true}, KnownRow()), ';');
     ASSERT_EQ(fields.size(), 29u);
     EXPECT_NE(fields[0].find(":09,042"), std::string::npos) << fields[0];
     EXPECT_EQ(fields[11], "2,50");
@@ -95,6 +95,26 @@ TEST(CsvRowTest, ASpreadsheetGetsSemicolonsADecimalCommaAndTheRegisters) {
     EXPECT_EQ(fields[18], "0x0F");  // PORTC
     EXPECT_EQ(fields[21], "0xC0");  // DDRB
     EXPECT_EQ(fields[28], "0x00");  // PINE
+}
+
+// A mark outside ASCII, as some locales give, is written whole in UTF-8, in the time stamp and
+// in every volts field.
+TEST(CsvRowTest, AMarkOfSeveralBytesIsWrittenWhole) {
+    const std::string mark = "\u066B";  // the Arabic decimal separator
+    const CsvFormat format = CsvFormatForDecimal(mark);
+    EXPECT_EQ(format.delimiter, ',');
+    const std::vector<std::string> fields = Fields(CsvRow(format, KnownRow()), ',');
+    ASSERT_EQ(fields.size(), 17u);
+    EXPECT_NE(fields[0].find(":09" + mark + "042"), std::string::npos) << fields[0];
+    EXPECT_EQ(fields[9], "0" + mark + "00");
+    EXPECT_EQ(fields[11], "2" + mark + "50");
+    EXPECT_EQ(fields[16], "1" + mark + "10");
+}
+
+TEST(CsvFormatTest, ADecimalCommaGoesWithSemicolonsAnyOtherMarkWithCommas) {
+    EXPECT_EQ(CsvFormatForDecimal(",").delimiter, ';');
+    EXPECT_EQ(CsvFormatForDecimal(".").delimiter, ',');
+    EXPECT_EQ(CsvFormatForDecimal(",").decimal, ",");
 }
 
 }  // namespace

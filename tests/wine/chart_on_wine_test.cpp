@@ -6,7 +6,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "colour_pixels.h"
 #include "config_home.h"
 #include "simulator_process.h"
 #include "wine_desktop.h"
@@ -30,8 +30,7 @@ using namespace std::chrono_literals;
 constexpr Spot kAdcGroup = {248 + 4, 120 + 252};
 
 // The colours of ADC4 (half the supply, a flat line) and ADC7 (1,1 V) on the chart.
-constexpr std::array<std::array<int, 3>, 2> kLineColours = {
-    {{0x94, 0x67, 0xbd}, {0x17, 0xbe, 0xcf}}};
+constexpr std::array<Rgb, 2> kLineColours = {{{0x94, 0x67, 0xbd}, {0x17, 0xbe, 0xcf}}};
 
 struct Picture {
     int width = 0;
@@ -56,17 +55,9 @@ Picture Photograph(const std::string& window, const fs::path& file) {
 
 // Pixels close to the colour in the right half of the picture, where the newest readings are
 // drawn and no legend stands.
-int LinePixels(const Picture& picture, const std::array<int, 3>& colour) {
-    int count = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = picture.width / 2; x < picture.width; ++x) {
-            const unsigned char* pixel = &picture.rgb[3U * (y * picture.width + x)];
-            int distance = 0;
-            for (int c = 0; c < 3; ++c) distance += std::abs(pixel[c] - colour[c]);
-            if (distance < 40) ++count;
-        }
-    }
-    return count;
+int LinePixels(const Picture& picture, const Rgb& colour) {
+    return PixelsNear(picture.rgb.data(), 3U * picture.width,
+                      {picture.width / 2, 0, picture.width, picture.height}, colour);
 }
 
 TEST(ChartOnWine, CtrlGOpensTheChartAndItDrawsTheLines) {
