@@ -167,16 +167,13 @@ class PanelsOnWine : public ::testing::Test {
         TypeText(text);
     }
 
-    // What a field holds, copied to the clipboard as a user would.
-    std::string CopiedFrom(Spot field) {
+    // Copies what a field holds to the clipboard, as a user would, and compares. The clipboard
+    // may still hold an earlier copy for a moment.
+    void ExpectFieldHolds(Spot field, const std::string& expected) {
         Click(field);
         PressKeys({"ctrl+a", "ctrl+c"});
-        std::string copied;
-        WaitUntil([&] {
-            copied = ClipboardText();
-            return !copied.empty();
-        });
-        return copied;
+        WaitUntil([&] { return ClipboardText() == expected; });
+        EXPECT_EQ(ClipboardText(), expected);
     }
 
     // Empties the period field, which stops polling, and presses Return there, which clicks
@@ -366,7 +363,7 @@ TEST_F(PanelsOnWine, TypedSupplyVoltageReadsTheAdcAndSendsTheDacForEachCharacter
     }
     expected.insert(expected.end(), {"?  identity", "?  identity"});
     EXPECT_EQ(*typed, expected);
-    EXPECT_EQ(CopiedFrom(kSupplyVolts), "4,5");
+    ExpectFieldHolds(kSupplyVolts, "4,5");
 }
 
 // Under "AREF" the reference field is the user's: each typed character reads the ADC once, and
@@ -381,7 +378,7 @@ TEST_F(PanelsOnWine, TypedReferenceVoltageReadsTheAdcForEachCharacter) {
     ASSERT_TRUE(typed) << journal_.Rest();
     EXPECT_EQ(*typed, (Commands{"AR  ADC read", "AR  ADC read", "AR  ADC read", "?  identity",
                                 "?  identity"}));
-    EXPECT_EQ(CopiedFrom(kReferenceVolts), "2,5");
+    ExpectFieldHolds(kReferenceVolts, "2,5");
 }
 
 // The arrow keys step the level, each step sent at once; a waveform empties the period field,
@@ -428,7 +425,7 @@ TEST_F(PanelsOnWine, DacMaximumByArrowKeysAndTypedDigits) {
     }
     expected.insert(expected.end(), {"?  identity", "?  identity"});
     EXPECT_EQ(*stepped, expected);
-    EXPECT_EQ(CopiedFrom(kDacMaximum), "300");
+    ExpectFieldHolds(kDacMaximum, "300");
 }
 
 // A period that is no number shows the conversion error in a box (whose text Ctrl+C copies,
