@@ -8,10 +8,8 @@ set -euo pipefail
 build=${1:?usage: run-suite.sh BUILD_DIR [ctest options...]}
 shift
 
-# As root the suite runs above the machine's other work, and the board side of each test above
-# the suite (tests/support/board_priority.h): board, program under test, everything else.
-ctest=(ctest)
-[ "$(id -u)" -ne 0 ] || ctest=(nice -n -10 ctest)
+. "$(dirname "$0")/suite-priority.sh"
+ctest=("${suite_priority[@]}" ctest)
 
 status=0
 "${ctest[@]}" --test-dir "$build" --output-on-failure -j"$(nproc)" -LE '^timing$' "$@" ||

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the whole suite of each given build (scripts/run-suite.sh) several times while busy
 # processes (two unless LOAD says) load the machine, and sums up runs, failures and retries:
-# a check that no test hangs on the machine's speed. The builds must exist (scripts/test.sh
-# makes build and build-asan).
+# a check that no test hangs on the machine's speed. The load runs at the suite's own priority
+# (scripts/suite-priority.sh): a load below it would hardly take a processor from the suite.
+# The builds must exist (scripts/test.sh makes build and build-asan).
 #   [LOAD=2] scripts/test-under-load.sh [RUNS] [BUILD_DIR...]   (defaults: 5, build build-asan)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -12,11 +13,12 @@ shift || true
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=(build build-asan)
 
+. scripts/suite-priority.sh
 load=()
 stop_load() { [ ${#load[@]} -eq 0 ] || kill "${load[@]}" 2>/dev/null; }
 trap stop_load EXIT
 for _ in $(seq "${LOAD:-2}"); do
-    sha256sum /dev/zero &
+    "${suite_priority[@]}" sha256sum /dev/zero &
     load+=($!)
 done
 

@@ -30,13 +30,30 @@ stage "formatting" scripts/check-format.sh
 # On a new machine Qt for Windows is the longest step of all. It builds at the lowest priority
 # while the Linux stages run, on what they leave of the processors, and the Windows stage waits
 # for it; should it fail here, the Windows stage builds it again and shows why.
+# It gets a process group of its own (job control on for that one command), so that leaving
+# early, on a failed stage or an interrupt, ends all of it: its ninja stops the compilers it
+# started, the cache's lock goes with the last of them, and a build stopped half-way is never
+# marked complete.
+qt_build=
+stop_qt_build() {
+    [ -n "$qt_build" ] || return 0
+    kill -TERM -- "-$qt_build" 2>/dev/null || true
+    wait "$qt_build" 2>/dev/null || true
+}
+trap stop_qt_build EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 qt_log=$(mktemp)
+set -m
 nice -n 19 scripts/build-qt-windows.sh >"$qt_log" 2>&1 &
 qt_build=$!
+set +m
 stage "Linux and cross builds, suite" linux_suite
 stage "sanitized suite" scripts/test-sanitized.sh
 stage "fuzz" scripts/test-fuzz.sh
 wait "$qt_build" || echo "Qt for Windows failed in the background: $(tail -n 5 "$qt_log")" >&2
+qt_build=
 timings+=("$(grep -h '^Qt for Windows built in' "$qt_log" || echo 'Qt for Windows: built before')")
 stage "Windows package under Wine" scripts/test-windows-program.sh
 

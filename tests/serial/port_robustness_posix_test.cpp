@@ -22,6 +22,7 @@
 
 #include "com_port.h"
 #include "config_home.h"
+#include "failed_port_transfers.h"
 #include "scripted_peer.h"
 #include "table_rows.h"
 
@@ -48,26 +49,6 @@ milliseconds ProcessCpuTime() {
     return milliseconds(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000);
 }
 
-// Every transfer on a port that did not open fails at once, without waiting for a time-out.
-void ExpectEveryTransferFailsAtOnce(ComPort& port) {
-    const auto start = Clock::now();
-    EXPECT_FALSE(WriteByte(port, '?'));
-    const std::uint8_t block[] = {1, 2, 3};
-    EXPECT_FALSE(WriteBlock(port, block, 3));
-    bool timed_out = false;
-    EXPECT_EQ(ReadByte(port, timed_out), 0);
-    EXPECT_TRUE(timed_out);
-    std::uint8_t bytes[4];
-    EXPECT_FALSE(ReadBytes(port, bytes, 4));
-    std::uint16_t words[8];
-    EXPECT_FALSE(ReadWords(port, words, 8));
-    char text[40] = "junk";
-    EXPECT_EQ(ReadString(port, text, 40), 0);
-    EXPECT_STREQ(text, "");
-    // Eight reads were made; one real time-out alone would take 101 ms.
-    EXPECT_LT(Clock::now() - start, milliseconds(kReadTimeoutMs));
-}
-
 class PortThatDoesNotOpen : public ::testing::TestWithParam<const char*> {
   protected:
     ConfigHome home;  // COM1..COM8 all point nowhere
@@ -77,7 +58,7 @@ TEST_P(PortThatDoesNotOpen, FailsEveryTransferAtOnce) {
     ComPort port;
     EXPECT_FALSE(OpenComPort(port, GetParam()));
     EXPECT_EQ(port.handle, kInvalidHandle);
-    ExpectEveryTransferFailsAtOnce(port);
+    ExpectEveryTransferFails(port);
     CloseComPort(port);
     CloseComPort(port);
 }
@@ -190,7 +171,7 @@ TEST(PortRobustness, RegularFileIsRefusedAndLeftUnchanged) {
     OpenFailure why;
     EXPECT_FALSE(OpenComPort(port, file.string(), why));
     EXPECT_EQ(why.fault, OpenFault::kNotSerial);
-    ExpectEveryTransferFailsAtOnce(port);
+    ExpectEveryTransferFails(port);
     CloseComPort(port);
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);

@@ -2,40 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "com_port.h"
+#include "failed_port_transfers.h"
 
 namespace kelvo {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
-
-// Every transfer on a port that did not open fails at once, without waiting for a time-out.
-void ExpectEveryTransferFailsAtOnce(ComPort& port) {
-    const auto start = Clock::now();
-    EXPECT_FALSE(WriteByte(port, '?'));
-    const std::uint8_t block[] = {1, 2, 3};
-    EXPECT_FALSE(WriteBlock(port, block, 3));
-    bool timed_out = false;
-    EXPECT_EQ(ReadByte(port, timed_out), 0);
-    EXPECT_TRUE(timed_out);
-    std::uint8_t bytes[4];
-    EXPECT_FALSE(ReadBytes(port, bytes, 4));
-    std::uint16_t words[8];
-    EXPECT_FALSE(ReadWords(port, words, 8));
-    char text[40] = "junk";
-    EXPECT_EQ(ReadString(port, text, 40), 0);
-    EXPECT_STREQ(text, "");
-    // Eight reads were made; one real time-out alone would take 101 ms.
-    EXPECT_LT(Clock::now() - start, milliseconds(kReadTimeoutMs));
-}
 
 class PortThatDoesNotOpen : public ::testing::TestWithParam<const char*> {};
 
@@ -43,7 +21,7 @@ TEST_P(PortThatDoesNotOpen, FailsEveryTransferAtOnce) {
     ComPort port;
     EXPECT_FALSE(OpenComPort(port, GetParam()));
     EXPECT_EQ(port.handle, kInvalidHandle);
-    ExpectEveryTransferFailsAtOnce(port);
+    ExpectEveryTransferFails(port);
     EXPECT_FALSE(CloseComPort(port));
     EXPECT_FALSE(CloseComPort(port));
 }
@@ -72,7 +50,7 @@ TEST(PortRobustness, RegularFileIsRefusedAndLeftUnchanged) {
     OpenFailure why;
     EXPECT_FALSE(OpenComPort(port, file.string(), why));
     EXPECT_EQ(why.fault, OpenFault::kNotSerial);
-    ExpectEveryTransferFailsAtOnce(port);
+    ExpectEveryTransferFails(port);
     CloseComPort(port);
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
@@ -83,7 +61,7 @@ TEST(PortRobustness, RegularFileIsRefusedAndLeftUnchanged) {
 TEST(PortRobustness, FolderIsRefused) {
     ComPort port;
     EXPECT_FALSE(OpenComPort(port, fs::temp_directory_path().string()));
-    ExpectEveryTransferFailsAtOnce(port);
+    ExpectEveryTransferFails(port);
     CloseComPort(port);
 }
 

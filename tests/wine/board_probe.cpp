@@ -22,40 +22,12 @@
 #include <vector>
 
 #include "board.h"
-#include "serial_platform.h"
+#include "read_counter.h"
 
 namespace {
 
 using namespace kelvo;
 using Clock = std::chrono::steady_clock;
-
-// Counts the one-byte reads in front of the system's serial layer.
-class ReadCounter final : public SerialPlatform {
-  public:
-    ReadCounter() : real_(NativeSerialPlatform()) { InstallSerialPlatform(this); }
-    ~ReadCounter() override { InstallSerialPlatform(nullptr); }
-
-    OpenedDevice Open(std::string_view port_name) override { return real_.Open(port_name); }
-    bool Close(NativeHandle handle) override { return real_.Close(handle); }
-    bool Write(NativeHandle handle, std::span<const std::uint8_t> bytes,
-               std::chrono::milliseconds limit) override {
-        return real_.Write(handle, bytes, limit);
-    }
-    bool ReadOne(NativeHandle handle, std::uint8_t& byte,
-                 std::chrono::milliseconds limit) override {
-        ++reads;
-        const bool arrived = real_.ReadOne(handle, byte, limit);
-        if (!arrived) ++timeouts;
-        return arrived;
-    }
-    bool Gone(NativeHandle handle) override { return real_.Gone(handle); }
-
-    int reads = 0;
-    int timeouts = 0;
-
-  private:
-    SerialPlatform& real_;
-};
 
 std::string Hex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -162,7 +134,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: board_probe PORT STEP...\n", stderr);
         return 2;
     }
-    ReadCounter counter;
+    testing::ReadCounter counter;
     ComPort port;
     auto start = Clock::now();
     const bool open = OpenComPort(port, argv[1]);

@@ -33,9 +33,10 @@ constexpr Spot Middle(int group_left, int group_top, int left, int top, int widt
     return {group_left + left + width / 2, group_top + top + height / 2};
 }
 
-// "Поиск" in the connection group; "Помощь" and "Выход" in the bottom row.
+// "Поиск" in the connection group; "Помощь", "О программе..." and "Выход" in the bottom row.
 inline constexpr Spot kSearch = Middle(16, 16, 104, 24, 57, 21);
 inline constexpr Spot kHelp = Middle(0, 0, 85, 390, 121, 25);
+inline constexpr Spot kAbout = Middle(0, 0, 260, 390, 121, 25);
 inline constexpr Spot kExit = Middle(0, 0, 435, 390, 121, 25);
 
 // The words of a text, split at white space (reg.exe's and xdotool's output).
