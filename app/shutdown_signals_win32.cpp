@@ -22,9 +22,10 @@
 // for an answer (result is null), and a sent one from the window procedure, with one. That
 // alone is not enough: a posted message that another message loop dispatches (a native
 // dialog's) reaches the window procedure too. InSendMessageEx tells those apart: it says that
-// no other thread sent the message. The messages from Windows (or Wine's wineboot) always come
-// from another process. A posted message is swallowed unanswered, so Qt does not act on it
-// either.
+// no other thread sent the message. The messages from Windows always come from another
+// process (under Wine, wineboot's with ISMEX_CALLBACK, another program's SendMessage with
+// ISMEX_SEND, a posted one dispatched with ISMEX_NOSEND). A posted message is swallowed
+// unanswered, so Qt does not act on it either.
 //
 // No console events: kelvo-demo is a windowed program, which has no console even when started
 // from one, so Ctrl+C in that console or closing it never reaches the program. Attaching to the
