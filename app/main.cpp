@@ -23,10 +23,11 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("org.example.KelvoDemo"));
 
-    // Logging out, closing the terminal or Ctrl+C (on Windows: logging off, shutting down or
-    // restarting) close the window as its close box does: the board is told and the port saved.
-    // Caught before the window is built, so that a request made during the start-up, which
-    // waits for the board, is held until the window runs.
+    // Logging out, closing the terminal or Ctrl+C close the window as its close box does: the
+    // board is told and the port saved. On Windows logging off, shutting down or restarting does
+    // the same in two steps: the port is saved when Windows asks, which a failure refuses, and
+    // the board told when the session ends. Caught before the window is built, so that a request
+    // made during the start-up, which waits for the board, is held until the window runs.
     kelvo::ShutdownSignals shutdown_signals;
 
     // Only what the windows' own handlers do not catch arrives here: a failure while a window
@@ -38,7 +39,7 @@ int main(int argc, char* argv[]) {
         about_window = std::make_unique<kelvo::TfrmAbout>(main_window.get());
         QObject::connect(main_window.get(), &kelvo::TfrmMain::Closed, &application,
                          &QCoreApplication::quit);
-        shutdown_signals.OnRequest([window = main_window.get()] { return window->close(); });
+        shutdown_signals.OnRequest(*main_window);
         main_window->show();
         QApplication::exec();
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 
 #include "adc_chart_window.h"
 #include "board.h"
@@ -36,8 +37,12 @@ void TfrmMain::FormCreate(QObject* /*Sender*/) {
 }
 
 void TfrmMain::FormClose(QObject* /*Sender*/, CloseAction& /*Action*/) {
-    WithPort(PortName, [](ComPort& port) { BoardQuit(port); });
+    SendQuit();
     SaveSettings();
+}
+
+void TfrmMain::SendQuit() {
+    WithPort(PortName, [](ComPort& port) { BoardQuit(port); });
 }
 
 void TfrmMain::btnExitClick(QObject* /*Sender*/) {
@@ -52,12 +57,25 @@ void TfrmMain::SaveSettings() {
     WritePortSetting(PortName);
 }
 
-// A close whose handler failed, a failed save for one, is abandoned: the window stays.
+bool TfrmMain::SaveForSessionEnd() {
+    return RunHandler([this] { SaveSettings(); });
+}
+
+void TfrmMain::FinishForSessionEnd() {
+    session_ended_ = true;
+    close();
+}
+
+// A close whose handler failed, a failed save for one, is abandoned: the window stays. At the
+// end of a session its steps have run already.
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    CloseAction action = CloseAction::Free;
-    if (!RunHandler([&] { FormClose(this, action); }) || action == CloseAction::None) {
-        event->ignore();
-        return;
+    if (!session_ended_) {
+        const QScopedValueRollback<bool> closing(closing_, true);
+        CloseAction action = CloseAction::Free;
+        if (!RunHandler([&] { FormClose(this, action); }) || action == CloseAction::None) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     emit Closed();

@@ -43,6 +43,16 @@ class TfrmMain : public QWidget, public MainWindowControls {
     void btnExitClick(QObject* Sender);
     void LoadSettings();
     void SaveSettings();
+    // FormClose's first step: the quit command to the board.
+    void SendQuit();
+
+    // The end of a Windows session runs the close's steps one at a time (session_end.h):
+    // SendQuit, SaveForSessionEnd, which shows a failure as a close does and says whether the
+    // port was saved, and FinishForSessionEnd, which closes the window for good without
+    // running FormClose again. Closing says that a close runs now, its error box open.
+    bool SaveForSessionEnd();
+    void FinishForSessionEnd();
+    bool Closing() const { return closing_; }
 
     // Port selection and connection status.
     void FillPortList();
@@ -120,6 +130,9 @@ class TfrmMain : public QWidget, public MainWindowControls {
     void BindHandlers();
     void BindAdcChart();
     void ShowStatus(const StatusDisplay& display);
+
+    bool closing_ = false;
+    bool session_ended_ = false;
 };
 
 // The main window of the running program, set before the window builds itself.

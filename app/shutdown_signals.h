@@ -1,18 +1,20 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 namespace kelvo {
 
+class TfrmMain;
+
 // The requests to end the program that come from outside it. On POSIX: SIGTERM (the desktop
-// session ends), SIGHUP (its terminal closes) and SIGINT (Ctrl+C). Each one becomes a call of
-// the handler from the event loop, never from inside a signal handler, so the program can
-// close its window the normal way. Requests are caught from the moment this is built, so one
-// made during start-up waits for the handler; the default actions come back when it goes away.
+// session ends), SIGHUP (its terminal closes) and SIGINT (Ctrl+C). Each one becomes a close of
+// the window from the event loop, never from inside a signal handler, so the program closes
+// the normal way. Requests are caught from the moment this is built, so one made during
+// start-up waits for the window; the default actions come back when it goes away.
 // On Windows: the end of the session (logging off, shutting down, restarting), which Windows
-// announces to the program's windows and which must be answered at once: the handler runs
-// before the answer, and its result is the answer. Before OnRequest, Qt answers as it does.
+// announces to every window of the program and which must be answered at once: the window
+// runs the close's steps as session_end.h decides, the save when Windows asks, the goodbye
+// and the closing when the session ends. Before OnRequest, Qt answers as it does.
 // One instance at a time.
 class ShutdownSignals {
   public:
@@ -21,10 +23,9 @@ class ShutdownSignals {
     ShutdownSignals(const ShutdownSignals&) = delete;
     ShutdownSignals& operator=(const ShutdownSignals&) = delete;
 
-    // From now on every request runs the handler, once per batch of requests that arrived
-    // together, those held since building included; on Windows once per end of the session.
-    // The handler returns whether the program now ends (its window closed).
-    void OnRequest(std::function<bool()> handler);
+    // From now on the requests end the program through this window; on POSIX one close per
+    // batch of requests that arrived together, those held since building included.
+    void OnRequest(TfrmMain& window);
 
   private:
     struct Watch;

@@ -1,6 +1,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "main_window.h"
 #include "shutdown_signals.h"
 #include "signal_pipe.h"
 
@@ -15,13 +16,13 @@ ShutdownSignals::ShutdownSignals() : watch_(std::make_unique<Watch>()) {}
 
 ShutdownSignals::~ShutdownSignals() = default;
 
-void ShutdownSignals::OnRequest(std::function<bool()> handler) {
+void ShutdownSignals::OnRequest(TfrmMain& window) {
     watch_->notifier =
         std::make_unique<QSocketNotifier>(watch_->pipe.Descriptor(), QSocketNotifier::Read);
     QObject::connect(watch_->notifier.get(), &QSocketNotifier::activated,
-                     [pipe = &watch_->pipe, handler = std::move(handler)] {
+                     [pipe = &watch_->pipe, &window] {
                          pipe->Drain();
-                         handler();
+                         window.close();
                      });
 }
 

@@ -26,9 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A point of the "АЦП" group's background in the main window's client area, below its fields.
-constexpr Spot kAdcGroup = {248 + 4, 120 + 252};
-
 // The colours of ADC4 (half the supply, a flat line) and ADC7 (1,1 V) on the chart.
 constexpr std::array<Rgb, 2> kLineColours = {{{0x94, 0x67, 0xbd}, {0x17, 0xbe, 0xcf}}};
 

@@ -19,8 +19,8 @@ TEST_P(WindowsTestProgram, Passes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CrossBuilt, WindowsTestProgram,
-                         ::testing::Values("core_tests", "serial_tests", "board_tests",
-                                           "cli_tests"),
+                         ::testing::Values("core_tests", "serial_tests", "board_tests", "cli_tests",
+                                           "session_end_tests"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

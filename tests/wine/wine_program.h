@@ -38,6 +38,8 @@ inline constexpr Spot kSearch = Middle(16, 16, 104, 24, 57, 21);
 inline constexpr Spot kHelp = Middle(0, 0, 85, 390, 121, 25);
 inline constexpr Spot kAbout = Middle(0, 0, 260, 390, 121, 25);
 inline constexpr Spot kExit = Middle(0, 0, 435, 390, 121, 25);
+// A point of the "АЦП" group's background, below its fields.
+inline constexpr Spot kAdcGroup = {248 + 4, 120 + 252};
 
 // The words of a text, split at white space (reg.exe's and xdotool's output).
 std::vector<std::string> Words(const std::string& text);
