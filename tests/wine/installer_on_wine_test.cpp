@@ -434,6 +434,21 @@ INSTANTIATE_TEST_SUITE_P(Folders, ForeignFolderOnWine,
                                                          {{"notes.txt", "the user's notes"}}}),
                          RowName<ForeignFolder>);
 
+// The setup's window does not take such a folder either: "Далее" on the folder page (the setup's
+// own folder, here the user's) brings a message instead of the next page.
+TEST_F(InstallerOnWine, SetupWindowWarnsOfAForeignFolder) {
+    const UsersFiles users = {{"README.txt", "the user's read-me"}};
+    Write(default_folder_.unix, users);
+    ChildProcess setup({KELVO_WINE_LOADER, KELVO_WINDOWS_SETUP});
+    // The setup's window and its message boxes, "Установка Kelvo Demo".
+    const std::string title = "Kelvo Demo";
+    ASSERT_TRUE(WaitUntil([&] { return WindowsTitled(title).size() == 1; }, kWindowLimit));
+
+    PressKeysIn(WindowsTitled(title).front(), {"Return"});
+    EXPECT_TRUE(WaitUntil([&] { return WindowsTitled(title).size() == 2; }));
+    EXPECT_EQ(Files(default_folder_.unix), Hashes(users));
+}
+
 // The setup program's window in the language of Windows: Wine takes it from the locale.
 struct SetupLanguage {
     std::string name;
