@@ -1,8 +1,10 @@
 // The setup program (kelvo-demo-<version>-windows-x64-setup.exe) under Wine, run the way a user
 // or a school's administrator runs it: silent installs into the user's own programs folder and
 // into another one, the program started from its Start-menu shortcut against kelvo-sim on COM1,
-// installing again over an installed copy, a setup that meets the program running, and
-// uninstalling as "Apps & features" does. The unpacked ZIP is the reference for the files.
+// installing again over an installed copy, a setup that meets the program running, one that
+// fails halfway, and uninstalling as "Apps & features" does; and what is the user's own (files
+// in a folder, files beside the program, a desktop shortcut) stays as it is. The unpacked ZIP is
+// the reference for the files. Each test starts from a prefix without the program.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "child_process.h"
 #include "config_home.h"
 #include "simulator_process.h"
+#include "table_rows.h"
 #include "wait_limit.h"
 #include "wine_desktop.h"
 #include "wine_program.h"
@@ -30,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using kelvo::PrintTo;
 
 const std::string kUninstallKey =
     "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvo Demo";
@@ -85,8 +90,10 @@ bool KeyExists(const std::string& key) {
 }
 
 // Every file below the folder by its relative path, with a hash of its bytes.
-std::map<std::string, std::size_t> Files(const fs::path& folder) {
-    std::map<std::string, std::size_t> files;
+using FileHashes = std::map<std::string, std::size_t>;
+
+FileHashes Files(const fs::path& folder) {
+    FileHashes files;
     if (!fs::is_directory(folder)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
@@ -96,12 +103,32 @@ std::map<std::string, std::size_t> Files(const fs::path& folder) {
     return files;
 }
 
-std::uintmax_t BytesIn(const fs::path& folder) {
+std::set<std::string> Names(const FileHashes& files) {
+    std::set<std::string> names;
+    for (const auto& [name, hash] : files) names.insert(name);
+    return names;
+}
+
+std::uintmax_t BytesOf(const fs::path& folder, const std::set<std::string>& names) {
     std::uintmax_t bytes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) bytes += entry.file_size();
-    }
+    for (const auto& name : names) bytes += fs::file_size(folder / name);
     return bytes;
+}
+
+// Files of the user's own, by relative path with their content.
+using UsersFiles = std::map<std::string, std::string>;
+
+void Write(const fs::path& folder, const UsersFiles& files) {
+    for (const auto& [name, content] : files) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name, std::ios::binary) << content;
+    }
+}
+
+FileHashes Hashes(const UsersFiles& files) {
+    FileHashes hashes;
+    for (const auto& [name, content] : files) hashes[name] = std::hash<std::string>{}(content);
+    return hashes;
 }
 
 // Whether a Windows process of that program file runs: Wine's processes carry their Windows
@@ -113,6 +140,9 @@ bool Runs(const std::string& windows_program) {
     }
     return false;
 }
+
+// What a setup leaves on the desktop: nothing, or a shortcut that its entry calls its own.
+enum class Desktop { kNoShortcut, kOurShortcut };
 
 class InstallerOnWine : public ::testing::Test {
   protected:
@@ -127,10 +157,26 @@ class InstallerOnWine : public ::testing::Test {
             fs::create_directory(desktop);
         }
         default_folder_ = EnvironmentFolder("LOCALAPPDATA", "\\Programs\\Kelvo Demo");
+        other_folder_ = WindowsFolder("C:\\Tools\\KelvoDemo");
+        users_folder_ = WindowsFolder("C:\\Shared");
         start_menu_shortcut_ =
             EnvironmentFolder("APPDATA", "\\Microsoft\\Windows\\Start Menu\\Programs\\" + kShortcut)
                 .unix;
         desktop_shortcut_ = desktop / kShortcut;
+    }
+
+    // A prefix without the program, whatever an earlier test left: no copy running or
+    // installed, no shortcut, no entry, no saved port.
+    void SetUp() override {
+        if (Runs(kProgram)) WineSession::Run("taskkill", {"/f", "/im", kProgram});
+        for (const Folder* folder : {&default_folder_, &other_folder_, &users_folder_}) {
+            fs::remove_all(folder->unix);
+        }
+        fs::remove(start_menu_shortcut_);
+        fs::remove(desktop_shortcut_);
+        for (const std::string& key : {kUninstallKey, kProgramKey}) {
+            WineSession::Run("reg", {"delete", key, "/f"});
+        }
     }
 
     // Runs the setup to its end (Wine's loader is the setup's own process); its exit code.
@@ -140,45 +186,53 @@ class InstallerOnWine : public ::testing::Test {
 
     // Uninstalls as "Apps & features" does, with the entry's QuietUninstallString. The
     // uninstaller hands over to a copy of itself and returns at once: the removal is done
-    // when the folder, which goes last, is gone.
-    static bool UninstallQuietly(const Folder& folder) {
+    // when the folder, which goes last, is gone, or holds only the user's files that stay.
+    static bool UninstallQuietly(const Folder& folder, const FileHashes& stays = {}) {
         if (WineSession::Run((folder.unix / kUninstaller).string(), {"/S"}).exit_code != 0) {
             return false;
         }
-        return WaitUntil([&] { return !fs::exists(folder.unix); });
+        return WaitUntil(
+            [&] { return stays.empty() ? !fs::exists(folder.unix) : Files(folder.unix) == stays; });
     }
 
     // The files that the ZIP holds, read once.
-    static const std::map<std::string, std::size_t>& PackageFiles() {
+    static const FileHashes& PackageFiles() {
         static const auto files = Files(KELVO_WINDOWS_PACKAGE);
         return files;
     }
 
-    // The files of the ZIP and the uninstaller.
-    void ExpectInstalledIn(const Folder& folder) {
+    // The files of the ZIP and the uninstaller, beside the user's own files that were there.
+    void ExpectInstalledIn(const Folder& folder, Desktop desktop = Desktop::kNoShortcut,
+                           const FileHashes& users_files = {}) {
         ASSERT_TRUE(fs::exists(folder.unix / kUninstaller)) << folder.unix;
         const auto installed = Files(folder.unix);
         auto expected = PackageFiles();
         expected[kUninstaller] = installed.at(kUninstaller);
+        const std::set<std::string> ours = Names(expected);
+        expected.insert(users_files.begin(), users_files.end());
         EXPECT_EQ(installed, expected);
         const std::string uninstaller = "\"" + folder.windows + "\\" + kUninstaller + "\"";
         auto values = RegistryValues(kUninstallKey);
         const std::string size = values["EstimatedSize"];
         values.erase("EstimatedSize");
-        EXPECT_EQ(values, (std::map<std::string, std::string>{
-                              {"DisplayName", "REG_SZ Kelvo Demo"},
-                              {"DisplayVersion", "REG_SZ " KELVO_VERSION},
-                              {"Publisher", "REG_SZ _KV-Tools"},
-                              {"DisplayIcon", "REG_SZ " + folder.windows + "\\kelvo-demo.ico"},
-                              {"InstallLocation", "REG_SZ " + folder.windows},
-                              {"UninstallString", "REG_SZ " + uninstaller},
-                              {"QuietUninstallString", "REG_SZ " + uninstaller + " /S"},
-                              {"NoModify", "REG_DWORD 0x1"},
-                              {"NoRepair", "REG_DWORD 0x1"},
-                          }));
-        // Kilobytes, as "Apps & features" shows them.
+        std::map<std::string, std::string> expected_values = {
+            {"DisplayName", "REG_SZ Kelvo Demo"},
+            {"DisplayVersion", "REG_SZ " KELVO_VERSION},
+            {"Publisher", "REG_SZ _KV-Tools"},
+            {"DisplayIcon", "REG_SZ " + folder.windows + "\\kelvo-demo.ico"},
+            {"InstallLocation", "REG_SZ " + folder.windows},
+            {"UninstallString", "REG_SZ " + uninstaller},
+            {"QuietUninstallString", "REG_SZ " + uninstaller + " /S"},
+            {"NoModify", "REG_DWORD 0x1"},
+            {"NoRepair", "REG_DWORD 0x1"},
+        };
+        if (desktop == Desktop::kOurShortcut) {
+            expected_values["DesktopShortcut"] = "REG_DWORD 0x1";
+        }
+        EXPECT_EQ(values, expected_values);
+        // Kilobytes of the program's own files, as "Apps & features" shows them.
         ASSERT_EQ(size.rfind("REG_DWORD 0x", 0), 0u) << size;
-        EXPECT_EQ(std::stoul(size.substr(10), nullptr, 16), BytesIn(folder.unix) / 1024);
+        EXPECT_EQ(std::stoul(size.substr(10), nullptr, 16), BytesOf(folder.unix, ours) / 1024);
         EXPECT_TRUE(fs::exists(start_menu_shortcut_));
     }
 
@@ -189,7 +243,10 @@ class InstallerOnWine : public ::testing::Test {
         EXPECT_FALSE(fs::exists(desktop_shortcut_));
     }
 
+    static inline const std::string kProgram = "kelvo-demo.exe";
     static inline Folder default_folder_;
+    static inline Folder other_folder_;
+    static inline Folder users_folder_;
     static inline fs::path start_menu_shortcut_;
     static inline fs::path desktop_shortcut_;
 };
@@ -208,25 +265,90 @@ TEST_F(InstallerOnWine, SilentInstallForTheUserAndUninstallKeepingTheSavedPort) 
               (std::map<std::string, std::string>{{"Port", "REG_SZ COM3"}}));
 }
 
-// Another folder (/D=), with the desktop shortcut. Installing again, with no /D=, finds the
-// installed copy by its uninstall entry and replaces it where it is, whatever became of its
-// files, and keeps the desktop shortcut. Both shortcuts go with the program.
+// Another folder (/D=), an empty one that the user made, with the desktop shortcut. Installing
+// again, with no /D=, finds the installed copy by its uninstall entry and replaces it where it
+// is, whatever became of its files, and keeps the desktop shortcut. Both shortcuts go with the
+// program.
 TEST_F(InstallerOnWine, SilentInstallIntoAnotherFolderThenAgainOverIt) {
-    const Folder folder = WindowsFolder("C:\\Tools\\KelvoDemo");
-    ASSERT_EQ(Setup({"/S", "/DESKTOP", "/D=" + folder.windows}), 0);
-    ExpectInstalledIn(folder);
+    fs::create_directories(other_folder_.unix);
+    ASSERT_EQ(Setup({"/S", "/DESKTOP", "/D=" + other_folder_.windows}), 0);
+    ExpectInstalledIn(other_folder_, Desktop::kOurShortcut);
     EXPECT_FALSE(fs::exists(default_folder_.unix));
     EXPECT_TRUE(fs::exists(desktop_shortcut_));
 
-    std::ofstream(folder.unix / "help" / "index.htm") << "damaged";
-    fs::remove(folder.unix / "platforms" / "qwindows.dll");
+    std::ofstream(other_folder_.unix / "help" / "index.htm") << "damaged";
+    fs::remove(other_folder_.unix / "platforms" / "qwindows.dll");
     ASSERT_EQ(Setup({"/S"}), 0);
-    ExpectInstalledIn(folder);
+    ExpectInstalledIn(other_folder_, Desktop::kOurShortcut);
     EXPECT_FALSE(fs::exists(default_folder_.unix));
     EXPECT_TRUE(fs::exists(desktop_shortcut_));
 
-    ASSERT_TRUE(UninstallQuietly(folder));
-    ExpectRemovedFrom(folder);
+    ASSERT_TRUE(UninstallQuietly(other_folder_));
+    ExpectRemovedFrom(other_folder_);
+}
+
+// An upgrade that fails halfway, here on a disk that fills up (no file the setup writes may
+// grow past half the package), leaves the installed copy as it was, with its shortcuts and its
+// entry; the next setup installs.
+TEST_F(InstallerOnWine, UpgradeThatFailsHalfwayKeepsTheInstalledCopy) {
+    ASSERT_EQ(Setup({"/S", "/DESKTOP"}), 0);
+    const auto installed = Files(default_folder_.unix);
+    const auto entry = RegistryValues(kUninstallKey);
+
+    const std::uintmax_t half = BytesOf(KELVO_WINDOWS_PACKAGE, Names(PackageFiles())) / 2;
+    // A write past the limit then fails, as on a full disk, instead of ending the process.
+    const Finished full =
+        RunToEnd({KELVO_PRLIMIT, "--fsize=" + std::to_string(half), "/bin/sh", "-c",
+                  "trap '' XFSZ; exec \"$@\"", "sh", KELVO_WINE_LOADER, KELVO_WINDOWS_SETUP, "/S"},
+                 180s);
+    EXPECT_EQ(full.exit_code, kStoppedByScript);
+    EXPECT_EQ(Files(default_folder_.unix), installed);
+    EXPECT_EQ(RegistryValues(kUninstallKey), entry);
+    EXPECT_TRUE(fs::exists(start_menu_shortcut_));
+    EXPECT_TRUE(fs::exists(desktop_shortcut_));
+
+    ASSERT_EQ(Setup({"/S"}), 0);
+    ExpectInstalledIn(default_folder_, Desktop::kOurShortcut);
+    ASSERT_TRUE(UninstallQuietly(default_folder_));
+    ExpectRemovedFrom(default_folder_);
+}
+
+// Files that the user keeps in the program's folder (recordings saved beside it, notes) are no
+// part of the program: installing again leaves them, the size in "Apps & features" is the
+// program's alone, and uninstalling leaves them where they are.
+TEST_F(InstallerOnWine, UsersFilesInTheProgramsFolderStayAndAreNotCounted) {
+    ASSERT_EQ(Setup({"/S"}), 0);
+    std::string recording;
+    while (recording.size() < 1024 * 1024) recording += "12:00:01;1,234;2,345\n";
+    const UsersFiles users = {{"notes.txt", "COM3: the bench board"},
+                              {"recordings/adc.csv", recording}};
+    Write(default_folder_.unix, users);
+
+    ASSERT_EQ(Setup({"/S"}), 0);
+    ExpectInstalledIn(default_folder_, Desktop::kNoShortcut, Hashes(users));
+
+    ASSERT_TRUE(UninstallQuietly(default_folder_, Hashes(users)));
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(fs::exists(start_menu_shortcut_));
+}
+
+// A "Kelvo Demo" shortcut on the desktop that the user made (to a copy of the ZIP, say) is not
+// the setup's: it stays as it is through installing, with /DESKTOP too, and uninstalling.
+TEST_F(InstallerOnWine, UsersOwnDesktopShortcutStaysTheirs) {
+    const std::string users_shortcut = "the user's shortcut to D:\\Kelvo\\kelvo-demo.exe";
+    std::ofstream(desktop_shortcut_, std::ios::binary) << users_shortcut;
+
+    ASSERT_EQ(Setup({"/S"}), 0);
+    ExpectInstalledIn(default_folder_);
+    EXPECT_EQ(ReadFile(desktop_shortcut_), users_shortcut);
+
+    ASSERT_EQ(Setup({"/S", "/DESKTOP"}), 0);
+    ExpectInstalledIn(default_folder_);
+    EXPECT_EQ(ReadFile(desktop_shortcut_), users_shortcut);
+
+    ASSERT_TRUE(UninstallQuietly(default_folder_));
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_EQ(ReadFile(desktop_shortcut_), users_shortcut);
 }
 
 // Started from its Start-menu shortcut, the program runs in its own folder: it talks to the
@@ -281,6 +403,50 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
 
     ASSERT_TRUE(UninstallQuietly(default_folder_));
     ExpectRemovedFrom(default_folder_);
+}
+
+// A folder that holds anything but the installed copy is not the setup's to fill: files of the
+// same names would be overwritten, and uninstalling would delete them. The setup stops with its
+// exit code and changes nothing.
+struct ForeignFolder {
+    std::string name;
+    UsersFiles files;
+};
+
+class ForeignFolderOnWine : public InstallerOnWine,
+                            public ::testing::WithParamInterface<ForeignFolder> {};
+
+TEST_P(ForeignFolderOnWine, SilentSetupLeavesIt) {
+    Write(users_folder_.unix, GetParam().files);
+
+    EXPECT_EQ(Setup({"/S", "/D=" + users_folder_.windows}), kStoppedByScript);
+    EXPECT_EQ(Files(users_folder_.unix), Hashes(GetParam().files));
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(fs::exists(start_menu_shortcut_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ForeignFolderOnWine,
+                         ::testing::Values(ForeignFolder{"FilesOfTheSameNames",
+                                                         {{"README.txt", "the user's read-me"},
+                                                          {"Qt6Core.dll", "another program's Qt"},
+                                                          {"help/index.htm", "the user's help"}}},
+                                           ForeignFolder{"OtherFilesOnly",
+                                                         {{"notes.txt", "the user's notes"}}}),
+                         RowName<ForeignFolder>);
+
+// The setup's window does not take such a folder either: "Далее" on the folder page (the setup's
+// own folder, here the user's) brings a message instead of the next page.
+TEST_F(InstallerOnWine, SetupWindowWarnsOfAForeignFolder) {
+    const UsersFiles users = {{"README.txt", "the user's read-me"}};
+    Write(default_folder_.unix, users);
+    ChildProcess setup({KELVO_WINE_LOADER, KELVO_WINDOWS_SETUP});
+    // The setup's window and its message boxes, "Установка Kelvo Demo".
+    const std::string title = "Kelvo Demo";
+    ASSERT_TRUE(WaitUntil([&] { return WindowsTitled(title).size() == 1; }, kWindowLimit));
+
+    PressKeysIn(WindowsTitled(title).front(), {"Return"});
+    EXPECT_TRUE(WaitUntil([&] { return WindowsTitled(title).size() == 2; }));
+    EXPECT_EQ(Files(default_folder_.unix), Hashes(users));
 }
 
 // The setup program's window in the language of Windows: Wine takes it from the locale.
