@@ -9,7 +9,8 @@ namespace kelvo {
 // session ends), SIGHUP (its terminal closes) and SIGINT (Ctrl+C). Each one becomes a call of
 // the handler from the event loop, never from inside a signal handler, so the program can
 // close its window the normal way. Requests are caught from the moment this is built, so one
-// made during start-up waits for the handler; the default actions come back when it goes away.
+// made during start-up waits for the handler; a signal the program was started with ignored
+// (nohup) stays ignored, and each signal's previous action comes back when this goes away.
 // On Windows: the end of the session (logging off, shutting down, restarting), which Windows
 // announces to the program's windows and which must be answered at once: the handler runs
 // before the answer, and its result is the answer. Before OnRequest, Qt answers as it does.
