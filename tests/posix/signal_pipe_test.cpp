@@ -12,6 +12,8 @@
 namespace kelvo {
 namespace {
 
+using kelvo::PrintTo;
+
 volatile std::sig_atomic_t own_handler_calls = 0;
 
 extern "C" void OwnHandler(int) {

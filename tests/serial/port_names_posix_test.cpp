@@ -20,6 +20,7 @@
 namespace kelvo {
 namespace {
 
+using kelvo::PrintTo;
 using testing::ConfigHome;
 using testing::FakeDeviceTree;
 using testing::ScriptedPeer;
