@@ -10,7 +10,8 @@ class TfrmMain;
 // session ends), SIGHUP (its terminal closes) and SIGINT (Ctrl+C). Each one becomes a close of
 // the window from the event loop, never from inside a signal handler, so the program closes
 // the normal way. Requests are caught from the moment this is built, so one made during
-// start-up waits for the window; the default actions come back when it goes away.
+// start-up waits for the window; a signal the program was started with ignored (nohup) stays
+// ignored, and each signal's previous action comes back when this goes away.
 // On Windows: the end of the session (logging off, shutting down, restarting), which Windows
 // announces to every window of the program and which must be answered at once: the window
 // runs the close's steps as session_end.h decides, the save when Windows asks, the goodbye

@@ -168,7 +168,7 @@ std::optional<char> ParseMark(const std::string& text) {
 // Options that the commands below share: the texts are checked by CLI11 and converted once
 // the command is known.
 struct OptionTexts {
-    std::string reference = "AREF";
+    std::string reference = ReferenceName(static_cast<int>(AdcReference::kAref));
     std::string vref = "5";
     std::string vcc = "5";
     std::string led_bits = "PORTB.6,PORTB.7";
@@ -179,15 +179,15 @@ struct OptionTexts {
 };
 
 void AddScaleOptions(CLI::App& sub, OptionTexts& texts) {
-    sub.add_option("--ref", texts.reference, "the ADC reference: AREF, AVCC or IntRef (2.56 V)")
+    sub.add_option("--ref", texts.reference, "the ADC reference: " + ReferencesInWords())
         ->check(
             [](const std::string& word) {
                 return ReferenceIndex(word)
                            ? std::string()
                            : "\"" + word + "\" is not a reference (" + ReferenceChoices() + ")";
             },
-            "AREF|AVCC|IntRef")
-        ->default_str("AREF");
+            ReferenceChoices())
+        ->capture_default_str();
     AddVolts(sub, "--vref", texts.vref, "the voltage on AREF (default 5)");
     AddVolts(sub, "--vcc", texts.vcc, "the supply voltage AVCC (default 5)");
 }

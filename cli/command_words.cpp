@@ -6,6 +6,7 @@
 
 #include "board_vocabulary.h"
 #include "register_names.h"
+#include "value_text.h"
 
 namespace kelvo::cli {
 namespace {
@@ -28,10 +29,15 @@ std::optional<int> Choice(const std::string& word, const std::array<std::string_
     return std::nullopt;
 }
 
+// The names one after another: "AREF|AVCC|IntRef", or in words "AREF, AVCC or IntRef".
 template <std::size_t N>
-std::string Listed(const std::array<std::string_view, N>& names) {
+std::string Listed(const std::array<std::string_view, N>& names, std::string_view between = "|",
+                   std::string_view before_last = "|") {
     std::string text;
-    for (std::size_t i = 0; i < N; ++i) text += (i == 0 ? "" : "|") + std::string(names[i]);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) text += i + 1 == N ? before_last : between;
+        text += names[i];
+    }
     return text;
 }
 
@@ -50,6 +56,14 @@ std::optional<int> ReferenceIndex(const std::string& word) {
 
 std::string ReferenceChoices() {
     return Listed(kAdcReferenceNames);
+}
+
+std::string ReferencesInWords() {
+    // The internal reference is the last name: its voltage closes the list.
+    static_assert(static_cast<std::size_t>(AdcReference::kInternal) + 1 ==
+                  kAdcReferenceNames.size());
+    return Listed(kAdcReferenceNames, ", ", " or ") + " (" + core::InternalReferenceText(".") +
+           " V)";
 }
 
 std::string DacModeChoices() {

@@ -20,7 +20,9 @@ std::string NoArguments(const Words& words, const std::string& command);
 // An AdcReference by its name in any letter case, or by its number.
 std::optional<int> ReferenceIndex(const std::string& word);
 std::string ReferenceChoices();  // "AREF|AVCC|IntRef"
-std::string DacModeChoices();    // "off|level|sawtooth|triangle|square"
+// "AREF, AVCC or IntRef (2.56 V)": the references with the internal one's voltage.
+std::string ReferencesInWords();
+std::string DacModeChoices();  // "off|level|sawtooth|triangle|square"
 
 // The names of kDacModeNames and kAdcReferenceNames; "?" for a number out of range.
 std::string DacModeName(int mode);

@@ -92,8 +92,12 @@ Outcome SelftestOutcome(const std::string& port, const std::vector<NamedReport>&
     outcome.json["passed"] = failed.empty();
     if (failed.empty()) {
         outcome.text += "Self-test passed: all " + std::to_string(steps.size() - sent.size()) +
-                        " measured steps; " + std::to_string(sent.size()) + " sent only (" +
-                        Listed(sent) + "): the board cannot report them back, look at it\n";
+                        " measured steps";
+        if (!sent.empty()) {
+            outcome.text += "; " + std::to_string(sent.size()) + " sent only (" + Listed(sent) +
+                            "): the board cannot report them back, look at it";
+        }
+        outcome.text += "\n";
         return outcome;
     }
     outcome.exit_code = kExitNoBoard;

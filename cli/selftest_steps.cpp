@@ -181,6 +181,11 @@ StepReport CheckClock(SelftestRun& run) {
         if (!BoardSetTimeOfDay(port, seconds)) {
             return Failed("the port took no bytes");
         }
+        // The clock has no reply: the board answering right after it shows that it took the
+        // seconds whole and is listening again.
+        if (!BoardIsPresent(port)) {
+            return Failed("the board stopped answering after the clock was set");
+        }
         return Sent("set to " + core::TimeOfDayText(seconds) +
                     " (the board cannot report its clock back)");
     });
@@ -351,8 +356,9 @@ const std::vector<SelftestStep>& SelftestSteps() {
         {"crystal", "the crystal text comes back readable; not that the crystal runs",
          CheckCrystal},
         {"clock",
-         "SENT: the clock command went out; the board cannot report its\n"
-         "clock back, so whether it keeps the time is not shown",
+         "SENT: the clock command went out and the board answers after it;\n"
+         "it cannot report its clock back, so whether it keeps the time is\n"
+         "not shown",
          CheckClock},
         {"LED1",
          "the LED's bit (--led-bits) reads 1 when on and 0 when off, and\n"

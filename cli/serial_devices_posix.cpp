@@ -87,17 +87,6 @@ std::optional<UsbAdapter> AdapterOfTty(const std::string& tty, const MachineFold
     return std::nullopt;
 }
 
-// The kernel's console and the virtual consoles: never a board's port, never touched.
-bool IsConsole(const std::string& tty, const fs::path& sys) {
-    if (tty == "console" || tty == "tty") return true;
-    if (tty.size() > 3 && tty.rfind("tty", 0) == 0 &&
-        std::all_of(tty.begin() + 3, tty.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return true;
-    }
-    const std::vector<std::string> consoles = KernelConsoles(sys);
-    return std::find(consoles.begin(), consoles.end(), tty) != consoles.end();
-}
-
 // A terminal device, told without opening it (opening a serial adapter may reset the board
 // on it): a character device that the tty class lists, or a pseudo-terminal.
 bool IsTerminalDevice(const fs::path& device, const std::string& tty, const fs::path& dev,
@@ -195,7 +184,7 @@ Outcome LinkPortUnder(const LinkSettings& settings, const MachineFolders& folder
     const fs::path& sys = folders.sys;
     const fs::path device = DeviceToLink(settings.device, dev);
     const std::string tty = TtyName(device, dev);
-    if (IsConsole(tty, sys) || IsConsole(device.filename().string(), sys)) {
+    if (IsSystemConsole(tty, sys) || IsSystemConsole(device.filename().string(), sys)) {
         return Refused(outcome, device.string() +
                                     " is the system's console: kelvo-cli never sends a board "
                                     "anything there");

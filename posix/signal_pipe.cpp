@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
+#include <stdexcept>
 #include <system_error>
 
 namespace kelvo {
@@ -25,7 +25,12 @@ extern "C" void OnSignal(int) {
 
 }  // namespace
 
-SignalPipe::SignalPipe(std::initializer_list<int> caught) : signals_(caught) {
+SignalPipe::SignalPipe(std::initializer_list<int> caught) {
+    if (pipe_ends[0] != -1) {
+        throw std::logic_error(
+            "a SignalPipe already watches this program's signals; a second one would take "
+            "them from it");
+    }
     if (pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
@@ -33,11 +38,17 @@ SignalPipe::SignalPipe(std::initializer_list<int> caught) : signals_(caught) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : signals_) sigaction(signal, &action, nullptr);
+    for (const int signal : caught) {
+        Previous previous{signal, {}};
+        sigaction(signal, nullptr, &previous.action);
+        if (previous.action.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+        caught_.push_back(previous);
+    }
 }
 
 SignalPipe::~SignalPipe() {
-    for (const int signal : signals_) std::signal(signal, SIG_DFL);
+    for (const Previous& previous : caught_) sigaction(previous.signal, &previous.action, nullptr);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
     pipe_ends[0] = pipe_ends[1] = -1;

@@ -22,8 +22,9 @@ std::vector<std::filesystem::path> MachineSerialDevicesUnder(const MachineFolder
 std::optional<std::filesystem::path> DevicePathForPortUnder(std::string_view name,
                                                             const MachineFolders& folders);
 
-// The kernel's consoles by name ("ttyS0", "tty0"), as sys_root/class/tty/console/active
-// lists them.
-std::vector<std::string> KernelConsoles(const std::filesystem::path& sys_root);
+// Whether the tty by name ("ttyUSB0") is one of the machine's consoles: /dev/console, /dev/tty,
+// a virtual console, or a device the kernel writes its console to (booted with console=ttyS0,
+// ttyUSB0 or ttyACM0). Never a board's port, never opened or written by us.
+bool IsSystemConsole(const std::string& tty, const std::filesystem::path& sys_root);
 
 }  // namespace kelvo

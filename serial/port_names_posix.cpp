@@ -4,9 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <system_error>
 
@@ -63,24 +60,14 @@ fs::path PortsFolder() {
     return config / "_KV-Tools" / "KelvoM" / "ports";
 }
 
-std::vector<std::string> KernelConsoles(const fs::path& sys_root) {
-    std::ifstream active(sys_root / "class" / "tty" / "console" / "active");
-    return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
-}
-
 std::vector<fs::path> MachineSerialDevicesUnder(const MachineFolders& folders) {
     const fs::path& dev_root = folders.dev;
     const fs::path& sys_root = folders.sys;
     std::vector<fs::path> devices;
-    for (const char* prefix : {"ttyUSB", "ttyACM"}) {
+    for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
         for (const auto& [number, name] : NumberedEntries(dev_root, prefix)) {
-            devices.push_back(dev_root / name);
-        }
-    }
-    const std::vector<std::string> listed = KernelConsoles(sys_root);
-    const std::set<std::string> consoles(listed.begin(), listed.end());
-    for (const auto& [number, name] : NumberedEntries(dev_root, "ttyS")) {
-        if (!consoles.contains(name) && IsFittedUart(sys_root, name)) {
+            if (IsSystemConsole(name, sys_root)) continue;
+            if (prefix == std::string_view("ttyS") && !IsFittedUart(sys_root, name)) continue;
             devices.push_back(dev_root / name);
         }
     }

@@ -104,17 +104,49 @@ INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalTest,
                              return std::string(info.param.name);
                          });
 
-// Whether the process has a handler of its own for the signal: from then on the signal asks
-// it to close instead of ending it.
-bool Catches(pid_t pid, int signal) {
+// Whether the process's signal mask of the given kind ("SigCgt:" caught by a handler of its
+// own, "SigIgn:" ignored) holds the signal.
+bool SignalIn(pid_t pid, const std::string& kind, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) == 0) {
-            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+        if (line.rfind(kind, 0) == 0) {
+            return ((std::stoull(line.substr(kind.size()), nullptr, 16) >> (signal - 1)) & 1) != 0;
         }
     }
     return false;
+}
+
+// From the moment the process has a handler of its own for the signal, the signal asks it to
+// close instead of ending it.
+void WaitUntilCaught(pid_t pid, int signal) {
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(30000);
+    while (!SignalIn(pid, "SigCgt:", signal) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+}
+
+// Started under nohup (or by a service manager that ignores SIGHUP), the window keeps SIGHUP
+// ignored: a terminal that hangs up leaves it open, and a later request still closes it.
+TEST_F(ShutdownSignalTest, AHangUpIgnoredFromTheStartLeavesTheWindowOpen) {
+    SimulatorProcess sim(KELVO_SIM_PATH, 1);
+    fs::create_directories(SettingsFile(home).parent_path());
+    std::ofstream(SettingsFile(home)) << "[General]\nPort=COM1\n";
+
+    ChildProcess demo({"/usr/bin/nohup", KELVO_DEMO_PATH});
+    ASSERT_TRUE(sim.WaitForOutput(kRegistersRead, 2));
+    WaitUntilCaught(demo.Pid(), SIGTERM);
+    EXPECT_TRUE(SignalIn(demo.Pid(), "SigIgn:", SIGHUP));
+    demo.Signal(SIGHUP);
+    // A window that took the hang-up would close within this; one that is slower to close
+    // lets the check pass, never fail.
+    EXPECT_EQ(demo.Wait(milliseconds(2000)), std::nullopt) << demo.Errors();
+    EXPECT_EQ(Count(sim.Process().Output(), kQuit), 0);
+
+    demo.Signal(SIGTERM);
+    EXPECT_EQ(demo.Wait(), 0) << demo.Errors();
+    ASSERT_TRUE(sim.WaitForOutput(kQuit));
+    EXPECT_EQ(Count(sim.Process().Output(), kQuit), 1);
 }
 
 // The program run by a user who may not open the saved port, as most users may not open a
@@ -141,10 +173,7 @@ TEST_F(ShutdownSignalTest, AsAnotherUserASavedPortWithoutPermissionGetsNothing) 
 
     ChildProcess demo(
         {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", KELVO_DEMO_PATH});
-    const auto deadline = std::chrono::steady_clock::now() + milliseconds(30000);
-    while (!Catches(demo.Pid(), SIGTERM) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(milliseconds(1));
-    }
+    WaitUntilCaught(demo.Pid(), SIGTERM);
     demo.Signal(SIGTERM);
 
     EXPECT_EQ(demo.Wait(), 0) << demo.Errors();

@@ -123,8 +123,14 @@ TEST(CliHelp, EachLongCommandExplainsItsOptions) {
           "--delimiter", "--decimal", "--give-up", "RFC 4180", "spreadsheet set to Russian"}) {
         EXPECT_NE(log.out.find(option), std::string::npos) << option;
     }
+    const auto adc = Cli({"adc", "--help"});
+    for (const char* option :
+         {"--ref TEXT:AREF|AVCC|IntRef=AREF", "the ADC reference: AREF, AVCC or IntRef (2.56 V)"}) {
+        EXPECT_NE(adc.out.find(option), std::string::npos) << option << "\n" << adc.out;
+    }
     const auto selftest = Cli({"selftest", "--help"});
-    for (const char* option : {"--led-bits", "--loop-channel", "--tolerance", "--json"}) {
+    for (const char* option : {"--led-bits", "--loop-channel", "--tolerance", "--json",
+                               "SENT: the clock command went out and the board answers after"}) {
         EXPECT_NE(selftest.out.find(option), std::string::npos) << option;
     }
 }

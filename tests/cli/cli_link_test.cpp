@@ -56,9 +56,13 @@ class CliLinkTest : public ::testing::Test {
     ConfigHome home;
     ScriptedPeer adapter;  // behind ttyUSB0
     ScriptedPeer other;    // behind ttyUSB1
+    ScriptedPeer modem;    // behind ttyACM0
     ScriptedPeer console;  // behind ttyS0: must never get a byte
-    FakeDeviceTree tree{home.Root() / "machine", adapter.DevicePath(), other.DevicePath(),
-                        console.DevicePath()};
+    FakeDeviceTree tree{home.Root() / "machine",
+                        {.usb0 = adapter.DevicePath(),
+                         .usb1 = other.DevicePath(),
+                         .acm0 = modem.DevicePath(),
+                         .uart0 = console.DevicePath()}};
 };
 
 TEST_F(CliLinkTest, LinksToTheStableNameAndTheBoardAnswersThere) {
@@ -107,8 +111,9 @@ TEST_F(CliLinkTest, ListNamesTheAdapterAndTheDevicesNoPortLeadsTo) {
     EXPECT_EQ(usb["serial"], "A1B2C3");
     EXPECT_EQ(usb["vendor_id"], "0403");
     EXPECT_EQ(usb["stable_name"], tree.StableName().string());
-    ASSERT_EQ(listing["unlinked_devices"].size(), 1u);
+    ASSERT_EQ(listing["unlinked_devices"].size(), 2u);
     EXPECT_EQ(listing["unlinked_devices"][0]["device"], (tree.Dev() / "ttyUSB1").string());
+    EXPECT_EQ(listing["unlinked_devices"][1]["device"], (tree.Dev() / "ttyACM0").string());
     EXPECT_TRUE(console.Received().empty());
 }
 
@@ -160,6 +165,7 @@ struct Refusal {
     const char* name;
     std::string device;
     const char* message;
+    const char* consoles = "ttyS0 tty0";  // the kernel's, as console/active lists them
 };
 
 void PrintTo(const Refusal& c, std::ostream* out) {
@@ -169,21 +175,29 @@ void PrintTo(const Refusal& c, std::ostream* out) {
 class CliLinkRefusalTest : public CliLinkTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(CliLinkRefusalTest, LeavesThePortAsItWas) {
+    tree.SetConsoles(GetParam().consoles);
     const fs::path before = fs::read_symlink(Com2());
     const Finished finished = CliOnTree(tree, {"link", "COM2", GetParam().device});
     EXPECT_EQ(finished.exit_code, 1);
     EXPECT_NE(finished.err.find(GetParam().message), std::string::npos) << finished.err;
     EXPECT_EQ(fs::read_symlink(Com2()), before);
-    EXPECT_TRUE(console.Received().empty());
+    for (const ScriptedPeer* device : {&adapter, &other, &modem, &console}) {
+        EXPECT_TRUE(device->Received().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, CliLinkRefusalTest,
-    ::testing::Values(Refusal{"kernel_console", "ttyS0", "is the system's console"},
-                      Refusal{"virtual_console", "tty0", "is the system's console"},
-                      Refusal{"plain_file", "not-a-tty", "is not a serial device"},
-                      Refusal{"missing_device", "ttyUSB7", "does not exist"},
-                      Refusal{"not_a_terminal", "/dev/null", "is not a serial device"}),
+    ::testing::Values(
+        Refusal{"kernel_console", "ttyS0", "is the system's console"},
+        Refusal{"usb_adapter_as_console", "ttyUSB0", "is the system's console", "ttyUSB0 tty0"},
+        Refusal{"usb_adapter_as_console_by_its_stable_name",
+                "usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0", "is the system's console", "ttyUSB0"},
+        Refusal{"usb_modem_as_console", "ttyACM0", "is the system's console", "ttyACM0"},
+        Refusal{"virtual_console", "tty0", "is the system's console"},
+        Refusal{"plain_file", "not-a-tty", "is not a serial device"},
+        Refusal{"missing_device", "ttyUSB7", "does not exist"},
+        Refusal{"not_a_terminal", "/dev/null", "is not a serial device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliLinkTest, APortThatIsNoLinkIsLeftAlone) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "cli_runner.h"
 #include "config_home.h"
@@ -59,6 +60,16 @@ class CliLogTest : public ::testing::Test {
         return arguments;
     }
     fs::path LogFile() const { return home.Root() / "log.csv"; }
+
+    // Until the log file holds so many lines (the header counts): however slow the machine,
+    // the rows of a running log come.
+    void WaitForLines(std::size_t lines) const {
+        const auto give_up = std::chrono::steady_clock::now() + testing::kWaitLimit;
+        while (CsvLines(FileText(LogFile()), ',').size() < lines &&
+               std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
 
     ConfigHome home;
 };
@@ -145,12 +156,7 @@ TEST_P(CliLogStopTest, LeavesEveryRowWhole) {
     SimulatorProcess sim(KELVO_SIM_PATH, 3);
     testing::ChildProcess log({KELVO_CLI_PATH, "--port", "COM3", "log", "--period", "100",
                                "--registers", "--output", LogFile().string()});
-    // Three rows and the header: the log runs. However slow the machine, the rows come.
-    const auto give_up = std::chrono::steady_clock::now() + testing::kWaitLimit;
-    while (CsvLines(FileText(LogFile()), ',').size() < 4 &&
-           std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitForLines(4);  // three rows and the header: the log runs
     log.Signal(GetParam().signal);
     EXPECT_EQ(log.Wait(), 0) << log.Errors();
     const std::vector<CsvLine> lines = CsvLines(FileText(LogFile()), ',');
@@ -164,6 +170,18 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliLogStopTest,
                          ::testing::Values(StopCase{"ctrl_c", SIGINT},
                                            StopCase{"sigterm", SIGTERM}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Started under nohup (or by a service manager that ignores SIGHUP), the log keeps SIGHUP
+// ignored: a terminal that hangs up does not end it before its count.
+TEST_F(CliLogTest, AHangUpIgnoredFromTheStartDoesNotEndTheLog) {
+    SimulatorProcess sim(KELVO_SIM_PATH, 3);
+    testing::ChildProcess log({"/usr/bin/nohup", KELVO_CLI_PATH, "--port", "COM3", "log",
+                               "--period", "100", "--count", "8", "--output", LogFile().string()});
+    WaitForLines(2);  // the header and a first row: the log runs and watches its signals
+    log.Signal(SIGHUP);
+    EXPECT_EQ(log.Wait(), 0) << log.Errors();
+    EXPECT_EQ(CsvLines(FileText(LogFile()), ',').size(), 1u + 8u);
+}
 
 // "?", "AF" and "AR" of the first poll, then the board goes.
 const std::vector<std::string> kVanishAfterFirstPoll = {"--vanish-after", "3", "--return-after",

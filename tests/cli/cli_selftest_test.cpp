@@ -9,6 +9,7 @@
 
 #include "cli_runner.h"
 #include "config_home.h"
+#include "scripted_peer.h"
 #include "simulator_process.h"
 
 namespace kelvo {
@@ -19,6 +20,8 @@ using testing::ConfigHome;
 using testing::Finished;
 using testing::Json;
 using testing::SimulatorProcess;
+using testing::TerminatedText;
+using testing::ToBytes;
 
 struct Step {
     std::string name;
@@ -158,6 +161,23 @@ TEST_F(CliSelftestTest, ABoardThatGoesAwayFailsWithThatReason) {
     EXPECT_NE(LineOf(finished.out, "outputs at rest").find("the port does not open"),
               std::string::npos)
         << finished.out;
+}
+
+// A board that answers up to the clock command and then no more: the clock's bytes went out,
+// but that is no "sent", since the board did not take them and listen again.
+TEST_F(CliSelftestTest, ABoardThatStopsAnsweringAfterTheClockFailsTheClockStep) {
+    testing::ScriptedPeer board;
+    board.Expect(ToBytes("?"), TerminatedText("KV-scripted board"));
+    board.Expect(ToBytes("X"), TerminatedText("16 MHz"));
+    board.TakeAlways(ToBytes("T"), 4);
+    home.LinkPort(2, board.DevicePath());
+    const Finished finished = Cli({"--port", "COM2", "selftest"});
+    EXPECT_EQ(finished.exit_code, 1);
+    EXPECT_EQ(LineOf(finished.out, "crystal").rfind("PASS", 0), 0u) << finished.out;
+    EXPECT_EQ(LineOf(finished.out, "clock"),
+              "FAIL  clock            the board stopped answering after the clock was set")
+        << finished.out;
+    EXPECT_EQ(board.ExpectationsLeft(), 0u);
 }
 
 TEST_F(CliSelftestTest, CtrlCStopsAfterTheStepUnderWayAndLeavesTheOutputsAtRest) {

@@ -22,7 +22,7 @@ struct OutcomeCase {
     const char* name;
     std::vector<NamedReport> steps;
     int exit_code;
-    std::string summary;  // the last line, or the error
+    std::string summary;  // in the last line, or in the error
 };
 
 class SelftestOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{"identity", kPassed}, {"clock", kSent}, {"LED1", kPassed}},
                                   kExitDone,
                                   "Self-test passed: all 2 measured steps; 1 sent only (clock)"},
+                      OutcomeCase{"measured_only",
+                                  {{"identity", kPassed}, {"LED1", kPassed}},
+                                  kExitDone,
+                                  "Self-test passed: all 2 measured steps\n"},
                       OutcomeCase{"bytes_not_sent",
                                   {{"identity", kPassed}, {"clock", kNotSent}, {"LED1", kPassed}},
                                   kExitNoBoard,

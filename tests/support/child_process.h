@@ -15,8 +15,9 @@
 
 namespace kelvo::testing {
 
-// A program started by a test, with the test's environment, stdin from /dev/null and its
-// stdout and stderr collected as they come. Killed if still running when this goes away.
+// A program started by a test, with the test's environment, stdin from /dev/null, SIGINT,
+// SIGTERM and SIGHUP at their default actions, and its stdout and stderr collected as they
+// come. Killed if still running when this goes away.
 class ChildProcess {
   public:
     explicit ChildProcess(const std::vector<std::string>& command);

@@ -35,23 +35,28 @@ void UsbAdapter(const fs::path& sys, const std::string& tty, const std::string& 
 
 }  // namespace
 
-FakeDeviceTree::FakeDeviceTree(const fs::path& folder, const std::string& usb0_device,
-                               const std::string& usb1_device, const std::string& console_device)
+FakeDeviceTree::FakeDeviceTree(const fs::path& folder, const FakeDevices& devices)
     : folder_(folder) {
     const fs::path dev = Dev();
     const fs::path sys = folder_ / "sys";
-    Link(dev / "ttyUSB0", usb0_device);
-    Link(dev / "ttyUSB1", usb1_device);
-    Link(dev / "ttyS0", console_device);
+    Link(dev / "ttyUSB0", devices.usb0);
+    Link(dev / "ttyUSB1", devices.usb1);
+    Link(dev / "ttyACM0", devices.acm0);
+    Link(dev / "ttyS0", devices.uart0);
     Write(dev / "not-a-tty", "a plain file");
     Link(StableName(), "../../ttyUSB0");
     UsbAdapter(sys, "ttyUSB0", "1-2", "0403", "6001", "FTDI", "FT232R USB UART", "A1B2C3");
     UsbAdapter(sys, "ttyUSB1", "1-3", "1a86", "7523", "QinHeng", "CH340 serial", "");
+    UsbAdapter(sys, "ttyACM0", "1-4", "2341", "0043", "Arduino", "Uno", "8573531");
     fs::create_directories(sys / "devices" / "pnp0" / "00:01");
     Link(sys / "class" / "tty" / "ttyS0" / "device", "../../../devices/pnp0/00:01");
     Link(sys / "devices" / "pnp0" / "00:01" / "subsystem", "../../../bus/pnp");
-    Write(sys / "class" / "tty" / "console" / "active", "ttyS0 tty0");
+    SetConsoles("ttyS0 tty0");
     Write(LatencyTimer(), "16");
+}
+
+void FakeDeviceTree::SetConsoles(const std::string& active) const {
+    Write(folder_ / "sys" / "class" / "tty" / "console" / "active", active);
 }
 
 fs::path FakeDeviceTree::LatencyTimer() const {
