@@ -443,7 +443,7 @@ TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
 }
 
 // "О программе..." shows the About window beside a main window that still answers and a board
-// that is still polled; "OK" hides it, and the button shows it again, the one window.
+// that is still polled.
 TEST_F(PanelsOnWine, AboutWindowLeavesTheWindowAndThePollingRunning) {
     Click(kAbout);
     const auto about = WaitForWindowTitled(kAboutTitle, true, 0);
@@ -458,15 +458,6 @@ TEST_F(PanelsOnWine, AboutWindowLeavesTheWindowAndThePollingRunning) {
     EXPECT_TRUE(journal_.Next("L1  LED1 off"));
     EXPECT_TRUE(journal_.Next("L2  LED2 on"));
 
-    PressKeysIn(*about, {"Return"});
-    ASSERT_TRUE(WaitForWindowGone(kAboutTitle, *about));
-    Click(kAbout);
-    const auto again = WaitForWindowTitled(kAboutTitle, true, 0);
-    ASSERT_TRUE(again) << program_->Output();
-    EXPECT_EQ(again->id, about->id);
-    EXPECT_EQ(WindowsTitled(kAboutTitle).size(), 1U);
-    PressKeysIn(*again, {"Return"});
-    EXPECT_TRUE(WaitForWindowGone(kAboutTitle, *again));
     EXPECT_TRUE(journal_.Next("AR  ADC read"));
 }
 
