@@ -1,5 +1,7 @@
 #include "adc_chart_window.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -297,9 +299,15 @@ bool AdcChartWindow::SaveCsv(const QString& path) const {
     });
 }
 
+// Encoded in memory first: a write error inside Qt's PNG writer leaks its row buffer, and the
+// bytes then go to the file like the CSV's.
 bool AdcChartWindow::SavePng(const QString& path) {
-    const QImage image = Plot->toPixmap().toImage();
-    return SaveWhole(path, [&](QIODevice& file) { return image.save(&file, "PNG"); });
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !Plot->toPixmap().toImage().save(&buffer, "PNG")) {
+        return false;
+    }
+    return SaveWhole(path, [&](QIODevice& file) { return file.write(png) == png.size(); });
 }
 
 // Asks where to save, then saves there; a file that could not be written is said in a box.
