@@ -1,0 +1,182 @@
+/* libkelvo: the KelvoM board from C and from anything that can call C (Python's ctypes,
+ * LabVIEW, MATLAB). The same board layer as Kelvo Demo and kelvo-cli.
+ *
+ * Every call returns a kelvo_status; on a failure kelvo_last_error() tells the calling thread
+ * why, in plain words. Nothing prints, exits or throws. Buffers belong to the caller, with
+ * their sizes; texts are UTF-8 (the board's Windows-1251 is converted both ways).
+ *
+ * A kelvo_board holds its port from kelvo_open to kelvo_close, so no other program can send
+ * the board anything in between. A handle is used by one thread at a time; different handles
+ * (different ports) may be used by different threads at once.
+ *
+ * Time-outs are the board's: each byte of a reply is waited for at most 101 ms, so a silent
+ * board makes a call return within a few tenths of a second. */
+#ifndef KELVO_H
+#define KELVO_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(KELVO_BUILDING)
+#define KELVO_API __declspec(dllexport)
+#else
+#define KELVO_API __declspec(dllimport)
+#endif
+#else
+#define KELVO_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KELVO_VERSION_MAJOR 1
+#define KELVO_VERSION_MINOR 0
+#define KELVO_VERSION_PATCH 0
+
+typedef enum kelvo_status {
+    KELVO_OK = 0,
+    KELVO_ERR_NO_ANSWER = -1,       /* the board is silent, or stopped answering a read */
+    KELVO_ERR_NOT_KELVO = -2,       /* something answered, but no KelvoM board */
+    KELVO_ERR_PORT_MISSING = -3,    /* no such port, or a link that leads nowhere */
+    KELVO_ERR_PORT_BUSY = -4,       /* another program holds the port */
+    KELVO_ERR_PERMISSION = -5,      /* this user may not open the port */
+    KELVO_ERR_NOT_SERIAL = -6,      /* the name leads to something that is no serial device */
+    KELVO_ERR_PORT_FAILED = -7,     /* the port failed otherwise (the message says how) */
+    KELVO_ERR_BAD_ARGUMENT = -8,    /* a null pointer, a value out of range, a text too long */
+    KELVO_ERR_BUFFER_TOO_SMALL = -9 /* the caller's buffer cannot hold the whole result */
+} kelvo_status;
+
+/* The library's version, "1.0.0". */
+KELVO_API const char* kelvo_version(void);
+
+/* The words for the last failure of the calling thread ("" when none yet), valid until that
+ * thread's next call. */
+KELVO_API const char* kelvo_last_error(void);
+
+/* A short fixed name of a status: "ok", "no answer", "port busy", ... */
+KELVO_API const char* kelvo_status_text(kelvo_status status);
+
+/* ---- Ports --------------------------------------------------------------------------- */
+
+/* Ports are named "COM1" .. "COM8" (any case) as in the window, or by an absolute device
+ * path. */
+#define KELVO_PORT_COUNT 8
+
+typedef struct kelvo_port_info {
+    char name[8];          /* "COM1" */
+    char device[260];      /* what the name leads to; "" when nothing */
+    kelvo_status state;    /* KELVO_OK when it opened, otherwise why not */
+    char state_text[256];  /* as kelvo-cli list says it: "free, board answers: KV...", ... */
+    int board;             /* 1 when a KelvoM board answered */
+    char identity[40];     /* what answered the identity request ("" when nothing) */
+} kelvo_port_info;
+
+/* One port: opened once, asked for the board's identity, closed. Fills *info whatever the
+ * port holds; the result is KELVO_OK unless port_name or info is bad. */
+KELVO_API kelvo_status kelvo_port_survey(const char* port_name, kelvo_port_info* info);
+
+/* COM1 .. COM8, as kelvo-cli list surveys them. infos holds capacity entries; *count gets
+ * KELVO_PORT_COUNT. */
+KELVO_API kelvo_status kelvo_ports(kelvo_port_info* infos, size_t capacity, size_t* count);
+
+/* The first of COM1 .. COM8 where a KelvoM board answers, copied into port_name.
+ * KELVO_ERR_NO_ANSWER when none does. */
+KELVO_API kelvo_status kelvo_search(char* port_name, size_t size);
+
+/* ---- A board ------------------------------------------------------------------------- */
+
+typedef struct kelvo_board kelvo_board;
+
+/* Opens the port and asks for the board's identity: KELVO_OK only when a KelvoM board
+ * answers (then *board is the handle, otherwise NULL). The port's own failures come back as
+ * their statuses. */
+KELVO_API kelvo_status kelvo_open(const char* port_name, kelvo_board** board);
+
+/* Releases the port and the handle. NULL is harmless. Sends nothing: say kelvo_quit first
+ * when the board should know that the PC is leaving. */
+KELVO_API void kelvo_close(kelvo_board* board);
+
+/* The port name the handle was opened with. */
+KELVO_API const char* kelvo_port_name(const kelvo_board* board);
+
+/* KELVO_OK when a KelvoM board answers the identity request now. A board that went away and
+ * came back (cable, USB adapter, a restarted simulator) is found again on the next call. */
+KELVO_API kelvo_status kelvo_present(kelvo_board* board);
+
+/* The identity text (at most 39 characters) and the crystal text (at most 15). */
+KELVO_API kelvo_status kelvo_identity(kelvo_board* board, char* text, size_t size);
+KELVO_API kelvo_status kelvo_crystal(kelvo_board* board, char* text, size_t size);
+
+/* The board's clock: the PC's local time of day, or a given second of the day (0 .. 86399). */
+KELVO_API kelvo_status kelvo_set_clock(kelvo_board* board);
+KELVO_API kelvo_status kelvo_set_clock_seconds(kelvo_board* board, uint32_t seconds_of_day);
+
+/* Tells the board that the PC is leaving ("Q"). */
+KELVO_API kelvo_status kelvo_quit(kelvo_board* board);
+
+/* ---- ADC ----------------------------------------------------------------------------- */
+
+typedef enum kelvo_reference {
+    KELVO_REF_AREF = 0,    /* the voltage on the AREF pin, given by the caller */
+    KELVO_REF_AVCC = 1,    /* the board's supply, given by the caller */
+    KELVO_REF_INTERNAL = 2 /* the internal 2.56 V */
+} kelvo_reference;
+
+#define KELVO_ADC_CHANNELS 8
+
+/* Selects the reference on the board and the voltage that volts are computed with (ignored
+ * for KELVO_REF_INTERNAL; must be above 0 and finite otherwise). A new handle uses AREF at
+ * 5 V, as the window starts, without sending it. */
+KELVO_API kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference,
+                                           double volts);
+KELVO_API kelvo_status kelvo_get_reference(const kelvo_board* board, kelvo_reference* reference,
+                                           double* volts);
+
+/* The eight conversion codes (0 .. 1023) and, when volts is not NULL, their voltages under the
+ * handle's reference, as the window shows them. */
+KELVO_API kelvo_status kelvo_read_adc(kelvo_board* board, uint16_t codes[KELVO_ADC_CHANNELS],
+                                      double volts[KELVO_ADC_CHANNELS]);
+
+/* ---- Registers ----------------------------------------------------------------------- */
+
+/* The PORT, DDR and PIN registers of ports B, C, D and E, in that order. */
+typedef struct kelvo_registers {
+    uint8_t port[4];
+    uint8_t ddr[4];
+    uint8_t pin[4];
+} kelvo_registers;
+
+KELVO_API kelvo_status kelvo_read_registers(kelvo_board* board, kelvo_registers* registers);
+/* Writes all twelve (the board ignores what it cannot change, the PIN run among them). */
+KELVO_API kelvo_status kelvo_write_registers(kelvo_board* board,
+                                             const kelvo_registers* registers);
+
+/* ---- LEDs, LCD, DAC ------------------------------------------------------------------ */
+
+/* led: 1 or 2. */
+KELVO_API kelvo_status kelvo_set_led(kelvo_board* board, int led, int on);
+
+/* The LCD's text: lines separated by "\n", at most 36 characters in all with each line break
+ * counting as two (the window's limit). Characters with no Windows-1251 byte show as "?". */
+KELVO_API kelvo_status kelvo_write_lcd(kelvo_board* board, const char* text);
+
+typedef enum kelvo_dac_mode {
+    KELVO_DAC_OFF = 0,
+    KELVO_DAC_LEVEL = 1,
+    KELVO_DAC_SAWTOOTH = 2,
+    KELVO_DAC_TRIANGLE = 3,
+    KELVO_DAC_SQUARE = 4
+} kelvo_dac_mode;
+
+/* minimum is the steady level for KELVO_DAC_LEVEL; the waveforms move between minimum and
+ * maximum (minimum below maximum). Levels are 0 .. 255. */
+KELVO_API kelvo_status kelvo_set_dac(kelvo_board* board, kelvo_dac_mode mode, int minimum,
+                                     int maximum);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KELVO_H */
