@@ -1,6 +1,8 @@
 #include "error_display.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace kelvo {
 namespace {
@@ -29,6 +31,10 @@ void ShowError(const QString& message) {
                     QMessageBox::Ok);
     box.exec();
     box_open = false;
+}
+
+void ShowErrorLater(const QString& message) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [message] { ShowError(message); });
 }
 
 }  // namespace kelvo

@@ -20,6 +20,9 @@ bool ErrorBoxOpen();
 // one of them while the box is open is dropped, so that boxes never pile up.
 void ShowError(const QString& message);
 
+// ShowError from the event loop, once the message being handled has been answered.
+void ShowErrorLater(const QString& message);
+
 // Runs a handler of the window framework. An exception abandons the handler where it was
 // raised and is shown by ShowError; nothing unwinds into the framework. True when the handler
 // ran to its end.
@@ -32,6 +35,22 @@ bool RunHandler(Handler&& handler) noexcept {
         ShowError(QString::fromUtf8(error.what()));
     } catch (...) {
         ShowError(QString());
+    }
+    return false;
+}
+
+// RunHandler for a handler whose caller must answer before any box opens: another program
+// waits for that answer (the end of a Windows session), and a modal box inside it held the
+// answer back for good under Wine. The error box opens from the event loop afterwards.
+template <typename Handler>
+bool RunHandlerShowingLater(Handler&& handler) noexcept {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        ShowErrorLater(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowErrorLater(QString());
     }
     return false;
 }

@@ -58,7 +58,7 @@ void TfrmMain::SaveSettings() {
 }
 
 bool TfrmMain::SaveForSessionEnd() {
-    return RunHandler([this] { SaveSettings(); });
+    return RunHandlerShowingLater([this] { SaveSettings(); });
 }
 
 void TfrmMain::FinishForSessionEnd() {

@@ -47,9 +47,10 @@ class TfrmMain : public QWidget, public MainWindowControls {
     void SendQuit();
 
     // The end of a Windows session runs the close's steps one at a time (session_end.h):
-    // SendQuit, SaveForSessionEnd, which shows a failure as a close does and says whether the
-    // port was saved, and FinishForSessionEnd, which closes the window for good without
-    // running FormClose again. Closing says that a close runs now, its error box open.
+    // SendQuit, SaveForSessionEnd, which says whether the port was saved and shows a failure as
+    // a close does, though only once the session's question has been answered, and
+    // FinishForSessionEnd, which closes the window for good without running FormClose again.
+    // Closing says that a close runs now, its error box open.
     bool SaveForSessionEnd();
     void FinishForSessionEnd();
     bool Closing() const { return closing_; }

@@ -16,11 +16,11 @@ rm -rf "$unpacked" && mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
 package=$(find "$unpacked" -name kelvo-demo.exe -printf '%h\n' | head -n 1)
 
-# The Windows helper of the tests, which gives the window messages as other programs do, from
-# the cross build without Qt.
+# The Windows helpers of the tests, which give the window messages as other programs do and
+# make the save fail, from the cross build without Qt.
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
-cmake --build build-win -j"$(nproc)" --target session_message
+cmake --build build-win -j"$(nproc)" --target session_message volatile_key
 
 # The Linux side (kelvo-sim and the test program) in a build folder of its own, so that the
 # README's test build never picks up a package that may be gone later.

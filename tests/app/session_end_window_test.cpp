@@ -71,7 +71,9 @@ TEST_F(SessionEndWindowTest, AFailedSaveIsShownAsAtClosingAndTheBoardHearsNothin
     MakeTheSaveFail();
 
     EXPECT_FALSE(window->SaveForSessionEnd());
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << "the answer goes out before the box opens";
 
+    ASSERT_TRUE(testing::WaitFor([&] { return !boxes.Texts().isEmpty(); }));
     EXPECT_EQ(boxes.Texts(), QStringList{"Failed to set data for 'Port'"});
     EXPECT_TRUE(journal.Openings().empty());
     EXPECT_TRUE(window->isVisible());

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -93,12 +95,27 @@ void ChildProcess::Signal(int signal) const {
     if (!status_) kill(pid_, signal);
 }
 
+// The pipes' end is not the program's: one that sends its output elsewhere (a shell's exec
+// into a log file) closes them at once and runs on, so the end itself is waited for on a pidfd.
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
     if (status_) return status_;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     {
         std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, limit, [this] { return closed_; })) return std::nullopt;
+        if (!changed_.wait_until(lock, deadline, [this] { return closed_; })) return std::nullopt;
     }
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (ended < 0) throw std::system_error(errno, std::generic_category(), "pidfd_open");
+    pollfd watch{ended, POLLIN, 0};
+    int ready = 0;
+    do {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        ready = poll(&watch, 1,
+                     static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
+    close(ended);
+    if (ready <= 0) return std::nullopt;
     int status = 0;
     if (waitpid(pid_, &status, 0) != pid_) return std::nullopt;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -29,6 +29,8 @@ const std::string kAdcRead = "AR  ADC read";
 const std::vector<std::string> kPortSaved = {kProgramKeyPrinted, "Port", "REG_SZ", "COM1"};
 const std::vector<std::string> kPortNotSaved = {kProgramKeyPrinted, "Port", "REG_EXPAND_SZ",
                                                 "COM1"};
+// The key above the program's.
+const std::string kMakerKey = "HKCU\\Software\\_KV-Tools";
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -68,6 +70,15 @@ class SessionEndOnWine : public ::testing::Test {
         EXPECT_EQ(ended.exit_code, 0) << ended.err;
         EXPECT_TRUE(program->Wait()) << "the program is still running";
     }
+
+    // The program's key cannot be made under a volatile one: it starts without a port, and its
+    // save fails.
+    static void MakeTheSaveFail() {
+        Reg({"delete", kMakerKey, "/f"});
+        ASSERT_EQ(WineSession::Run(KELVO_VOLATILE_KEY, {"Software\\_KV-Tools"}).exit_code, 0);
+    }
+
+    static void LetTheSaveGoThrough() { Reg({"delete", kMakerKey, "/f"}); }
 
     // The messages given to the program's windows by another program.
     static Finished GiveMessages(const std::vector<std::string>& arguments) {
@@ -154,6 +165,49 @@ TEST_F(SessionEndOnWine, CalledOffTheProgramRunsOnAndTheNextEndSavesAgain) {
     EndTheSession();
     EXPECT_EQ(GoodbyesAtTheEnd(), 1) << simulator->Process().Output();
     EXPECT_EQ(StoredPort(), kPortSaved);
+}
+
+// Asked while the port cannot be saved, the program says no and shows the error as at closing;
+// asked again once it can, it saves and agrees.
+TEST_F(SessionEndOnWine, AFailedSaveRefusesAndTheNextQueryTriesAgain) {
+    MakeTheSaveFail();
+    program.emplace(home.Root());
+    ASSERT_TRUE(WaitForWindowTitled(kProgramTitle, true)) << program->Output();
+
+    // The answer goes out first: a box inside it would hold up the program that asked.
+    EXPECT_EQ(GiveMessages({"send", "query"}).out, "query 0\n");
+    const auto box = WaitForWindowTitled(kProgramTitle, false);
+    ASSERT_TRUE(box) << program->Output();
+    PressKeysIn(*box, {"Return"});
+    ASSERT_TRUE(WaitForWindowGone(kProgramTitle, *box));
+
+    LetTheSaveGoThrough();
+    EXPECT_EQ(GiveMessages({"send", "query", "called-off"}).out, "query 1\ncalled-off 0\n");
+    EXPECT_EQ(StoredPort(), (std::vector<std::string>{kProgramKeyPrinted, "Port", "REG_SZ"}));
+    EXPECT_FALSE(program->Wait(std::chrono::seconds(2))) << "the program ended";
+}
+
+// While "Выход" waits in its error box after a failed save, the session does not end: the
+// program says no, and the window stays with its box.
+TEST_F(SessionEndOnWine, AWindowClosingInItsErrorBoxHoldsTheEndUp) {
+    MakeTheSaveFail();
+    program.emplace(home.Root());
+    const auto main_window = WaitForWindowTitled(kProgramTitle, true);
+    ASSERT_TRUE(main_window) << program->Output();
+    ClickAt(*main_window, kExit.x, kExit.y);
+    const auto box = WaitForWindowTitled(kProgramTitle, false);
+    ASSERT_TRUE(box) << program->Output();
+
+    WineSession::Run("wineboot", {"--end-session"});
+
+    EXPECT_FALSE(program->Wait(std::chrono::seconds(2))) << "the session ended the program";
+    EXPECT_EQ(WindowsTitled(kProgramTitle).size(), 2u);
+    // The close given up, "Выход" closes the window once the port can be saved.
+    PressKeysIn(*box, {"Return"});
+    ASSERT_TRUE(WaitForWindowGone(kProgramTitle, *box));
+    LetTheSaveGoThrough();
+    ClickAt(*main_window, kExit.x, kExit.y);
+    EXPECT_TRUE(program->Wait()) << "the program is still running";
 }
 
 }  // namespace
