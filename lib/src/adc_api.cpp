@@ -1,6 +1,7 @@
 // The ADC: its reference and the eight readings in codes and volts.
 
 #include <cmath>
+#include <sstream>
 
 #include "board.h"
 #include "board_handle.h"
@@ -23,9 +24,9 @@ kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference, 
         }
         // The window holds the reference in single precision.
         if (reference != KELVO_REF_INTERNAL && !(volts > 0 && std::isfinite(float(volts)))) {
-            return Fail(
-                KELVO_ERR_BAD_ARGUMENT,
-                "the reference voltage must be above 0 and finite, not " + std::to_string(volts));
+            std::ostringstream words;
+            words << "the reference voltage must be above 0 and finite, not " << volts;
+            return Fail(KELVO_ERR_BAD_ARGUMENT, words.str());
         }
         if (const kelvo_status status = ReadyPort(*board); status != KELVO_OK) return status;
         if (!BoardSetAdcRef(board->port, reference)) return StoppedAnswering(*board, "reference");
