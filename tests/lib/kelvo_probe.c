@@ -62,9 +62,8 @@ static void PortLine(const kelvo_port_info* info) {
     char identity[2 * KELVO_IDENTITY_SIZE + 1];
     Hex(info->identity, identity);
     const size_t used = strlen(result);
-    snprintf(result + used, sizeof result - used, "%s%s|%s|%d|%s|%s", used ? ";" : "",
-             info->name, kelvo_status_text(info->state), info->board, info->state_text,
-             identity);
+    snprintf(result + used, sizeof result - used, "%s%s|%s|%d|%s|%s", used ? ";" : "", info->name,
+             kelvo_status_text(info->state), info->board, info->state_text, identity);
 }
 
 /* Every call that takes a pointer, given NULL there. */
