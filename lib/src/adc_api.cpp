@@ -17,9 +17,10 @@ extern "C" {
 kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference, double volts) {
     return Guarded([&] {
         if (!board) return NullArgument("board");
-        if (reference < KELVO_REF_AREF || reference > KELVO_REF_INTERNAL) {
-            return Fail(KELVO_ERR_BAD_ARGUMENT, "reference " +
-                                                    std::to_string(static_cast<int>(reference)) +
+        // Compared as the int that a C caller passed, which may be none of the values.
+        const int index = static_cast<int>(reference);
+        if (index < KELVO_REF_AREF || index > KELVO_REF_INTERNAL) {
+            return Fail(KELVO_ERR_BAD_ARGUMENT, "reference " + std::to_string(index) +
                                                     " is none of AREF (0), AVCC (1), IntRef (2)");
         }
         // The window holds the reference in single precision.
