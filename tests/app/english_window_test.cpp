@@ -244,7 +244,8 @@ void WalkMenu(Walk& walk, const QString& where, const QMenu& menu) {
 // and answers it: a file dialog with the path given, anything else by closing it.
 class OpenWindowWalker {
   public:
-    explicit OpenWindowWalker(QString save_path = {}) : save_path_(std::move(save_path)) {
+    explicit OpenWindowWalker(QString save_path = {}, QString menu_choice = {})
+        : save_path_(std::move(save_path)), menu_choice_(std::move(menu_choice)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
         timer_.start();
@@ -267,6 +268,7 @@ class OpenWindowWalker {
         kinds << QString::fromLatin1(shown->metaObject()->className());
         if (auto* menu = qobject_cast<QMenu*>(shown)) {
             WalkMenu(walk, PathOf(shown), *menu);
+            if (QAction* chosen = Find(*menu, menu_choice_)) chosen->trigger();
             menu->close();
             return;
         }
@@ -280,7 +282,19 @@ class OpenWindowWalker {
         shown->close();
     }
 
+    // The item of the menu or of its submenus with the text, as a user picks it.
+    static QAction* Find(const QMenu& menu, const QString& text) {
+        for (QAction* action : menu.actions()) {
+            if (!text.isEmpty() && action->text() == text) return action;
+            if (action->menu() != nullptr) {
+                if (QAction* found = Find(*action->menu(), text)) return found;
+            }
+        }
+        return nullptr;
+    }
+
     QString save_path_;
+    QString menu_choice_;
     QTimer timer_;
     std::vector<QPointer<QWidget>> seen_;
 };
@@ -445,6 +459,20 @@ TEST(LanguageChoiceTest, TakesEffectAtOnceAndIsSaved) {
     EXPECT_EQ(testing::ReadSettings(home), "[General]\nLanguage=\n");
     EXPECT_EQ(LanguageChoiceInForce(), LanguageChoice::System);
     UseLanguage(Language::Russian);
+}
+
+// "Русский" picked in the About window's menu puts Russian in force in every window and saves it.
+TEST_F(EnglishWindowTest, PickingALanguageInTheMenuPutsItInForce) {
+    about->ShowInFront();
+    {
+        OpenWindowWalker walker({}, QStringLiteral("Русский"));
+        OpenContextMenu(*about);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(LanguageInUse(), Language::Russian);
+    EXPECT_EQ(window->btnExit->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("О программе"));
+    EXPECT_EQ(testing::ReadSettings(home), "[General]\nLanguage=ru\n");
 }
 
 // Qt's own file dialog in the Russian program is Russian too, beside the program's filter.
