@@ -15,6 +15,8 @@
 #include <cmath>
 #include <string>
 
+#include "accessible_names.h"
+#include "adc_chart_names.h"
 #include "csv_rows.h"
 #include "error_display.h"
 #include "qcustomplot.h"
@@ -98,10 +100,13 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     SaveCsvButton = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
     SavePngButton = new QPushButton(QStringLiteral("Сохранить PNG…"), this);
 
+    SpanCaption = new QLabel(QStringLiteral("Интервал:"), this);
+    ScaleCaption = new QLabel(QStringLiteral("Шкала:"), this);
+
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("Интервал:"), this));
+    controls->addWidget(SpanCaption);
     controls->addWidget(SpanList);
-    controls->addWidget(new QLabel(QStringLiteral("Шкала:"), this));
+    controls->addWidget(ScaleCaption);
     controls->addWidget(ScaleList);
     controls->addWidget(PauseBox);
     controls->addStretch();
@@ -190,6 +195,11 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     });
     connect(Plot, &QCustomPlot::mouseMove, this, &AdcChartWindow::ShowPointer);
 
+    NameAdcChartControls(*this);
+    RenameOnLanguageChange(*this, [this] {
+        NameAdcChartControls(*this);
+        DescribeReadings();
+    });
     Redraw();
 }
 
@@ -206,6 +216,14 @@ void AdcChartWindow::Redraw() {
     TakeNewReadings();
     PlaceAxes();
     Plot->replot();
+    DescribeReadings();
+}
+
+// The newest reading drawn; a pause holds it with the lines.
+void AdcChartWindow::DescribeReadings() {
+    const AdcReading* newest =
+        shown_up_to_ > history_.FirstNumber() ? &history_.At(shown_up_to_ - 1) : nullptr;
+    Plot->setAccessibleDescription(ReadingsDescription(newest, separator_));
 }
 
 // Appends what came since the last redraw and lets go of what the ring pushed out. After a

@@ -45,7 +45,9 @@ class AdcChartWindow : public QWidget {
         std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::hours(1)};
 
     QCustomPlot* Plot = nullptr;
+    QLabel* SpanCaption = nullptr;
     QComboBox* SpanList = nullptr;
+    QLabel* ScaleCaption = nullptr;
     QComboBox* ScaleList = nullptr;  // automatic, or 0 to the reference voltage
     QCheckBox* PauseBox = nullptr;
     QPushButton* SaveCsvButton = nullptr;
@@ -56,6 +58,7 @@ class AdcChartWindow : public QWidget {
   private:
     void Redraw();
     void TakeNewReadings();
+    void DescribeReadings();
     void PlaceAxes();
     void ShowPointer(QMouseEvent* event);
     void PauseToggled(bool paused);

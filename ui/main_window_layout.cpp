@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible_names.h"
 #include "board_vocabulary.h"
 #include "default_button.h"
 #include "limited_memo.h"
@@ -357,6 +358,9 @@ void BuildMainWindow(QWidget& window, MainWindowControls& c) {
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     c.cmbCOMPorts->setFocus();
     SetDefaultButton(window, *c.btnRefresh);
+    NameMainWindowControls(c);
+    // The hook keeps copies of the pointers: the window owns it and the controls alike.
+    RenameOnLanguageChange(window, [c] { NameMainWindowControls(c); });
 
     c.Timer = Named(new QTimer(&window), QStringLiteral("Timer"));
     c.Timer->setInterval(kPollingPeriodMs);
