@@ -10,6 +10,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xauth x11-apps imagemagick
+    # What a screen reader hears: the accessibility bus and its registry, a session bus to run
+    # them on, and the Python binding that reads the tree.
+    at-spi2-core dbus python3-pyatspi
     locales desktop-file-utils
     fonts-dejavu-core
     # Narrow sans-serif and Courier-metric faces with Cyrillic: the main window's captions fit
