@@ -23,7 +23,7 @@ void NameAdcChartControls(AdcChartWindow& chart) {
         chart.ChannelBoxes[channel]->setAccessibleName(
             QCoreApplication::translate("AccessibleNames", "ADC%1 на графике").arg(channel));
     }
-    chart.Plot->setAccessibleName(QCoreApplication::translate("AccessibleNames", "График АЦП"));
+    chart.Plot->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Показания АЦП"));
 }
 
 QString ReadingsDescription(const AdcReading* reading, QChar decimal_separator) {

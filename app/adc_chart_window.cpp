@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <string>
 
-#include "accessible_names.h"
 #include "adc_chart_names.h"
 #include "csv_rows.h"
 #include "error_display.h"
@@ -56,6 +56,15 @@ const std::array<QColor, 8> kChannelColours = {QColor(0x1f, 0x77, 0xb4), QColor(
                                                QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
                                                QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
 
+// The lists' choices, in the order of kSpans and of the scales.
+constexpr const char* kSpanNames[] = {QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "1 мин"),
+                                      QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "10 мин"),
+                                      QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "1 ч")};
+constexpr const char* kScaleNames[] = {
+    QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "Авто"),
+    QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "От 0 до опорного")};
+
+// Numbers in the regional form whatever the language.
 QString Decimal(double value, int decimals, QChar separator) {
     return QString::number(value, 'f', decimals).replace(u'.', separator);
 }
@@ -89,19 +98,17 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
       origin_(std::chrono::steady_clock::now()),
       now_(origin_),
       separator_(RegionalDecimalSeparator()) {
-    setWindowTitle(QStringLiteral("График АЦП"));
     resize(820, 520);
 
     SpanList = new QComboBox(this);
-    SpanList->addItems({QStringLiteral("1 мин"), QStringLiteral("10 мин"), QStringLiteral("1 ч")});
+    SpanList->addItems(QStringList(std::size(kSpanNames), QString()));
     ScaleList = new QComboBox(this);
-    ScaleList->addItems({QStringLiteral("Авто"), QStringLiteral("От 0 до опорного")});
-    PauseBox = new QCheckBox(QStringLiteral("Пауза"), this);
-    SaveCsvButton = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
-    SavePngButton = new QPushButton(QStringLiteral("Сохранить PNG…"), this);
-
-    SpanCaption = new QLabel(QStringLiteral("Интервал:"), this);
-    ScaleCaption = new QLabel(QStringLiteral("Шкала:"), this);
+    ScaleList->addItems(QStringList(std::size(kScaleNames), QString()));
+    PauseBox = new QCheckBox(this);
+    SaveCsvButton = new QPushButton(this);
+    SavePngButton = new QPushButton(this);
+    SpanCaption = new QLabel(this);
+    ScaleCaption = new QLabel(this);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(SpanCaption);
@@ -121,8 +128,6 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     auto ticker = QSharedPointer<SecondsBackTicker>::create();
     ticker_ = ticker.data();
     Plot->xAxis->setTicker(ticker);
-    Plot->xAxis->setLabel(QStringLiteral("Время до текущего момента, с"));
-    Plot->yAxis->setLabel(QStringLiteral("Напряжение, В"));
     Plot->legend->setVisible(true);
     Plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     Plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
@@ -184,23 +189,39 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     });
     connect(PauseBox, &QCheckBox::toggled, this, &AdcChartWindow::PauseToggled);
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        AskSave(QStringLiteral("Сохранить CSV"), QStringLiteral("adc.csv"),
-                QStringLiteral("Файлы CSV (*.csv)"),
+        AskSave(tr("Сохранить CSV"), QStringLiteral("adc.csv"), tr("Файлы CSV (*.csv)"),
                 [this](const QString& path) { return SaveCsv(path); });
     });
     connect(SavePngButton, &QPushButton::clicked, this, [this] {
-        AskSave(QStringLiteral("Сохранить PNG"), QStringLiteral("adc.png"),
-                QStringLiteral("Изображения PNG (*.png)"),
+        AskSave(tr("Сохранить PNG"), QStringLiteral("adc.png"), tr("Изображения PNG (*.png)"),
                 [this](const QString& path) { return SavePng(path); });
     });
     connect(Plot, &QCustomPlot::mouseMove, this, &AdcChartWindow::ShowPointer);
 
-    NameAdcChartControls(*this);
-    RenameOnLanguageChange(*this, [this] {
-        NameAdcChartControls(*this);
-        DescribeReadings();
-    });
+    Retranslate();
     Redraw();
+}
+
+void AdcChartWindow::Retranslate() {
+    setWindowTitle(tr("График АЦП"));
+    for (int i = 0; i < SpanList->count(); ++i) SpanList->setItemText(i, tr(kSpanNames[i]));
+    for (int i = 0; i < ScaleList->count(); ++i) ScaleList->setItemText(i, tr(kScaleNames[i]));
+    PauseBox->setText(tr("Пауза"));
+    SaveCsvButton->setText(tr("Сохранить CSV…"));
+    SavePngButton->setText(tr("Сохранить PNG…"));
+    SpanCaption->setText(tr("Интервал:"));
+    ScaleCaption->setText(tr("Шкала:"));
+    Plot->xAxis->setLabel(tr("Время до текущего момента, с"));
+    Plot->yAxis->setLabel(tr("Напряжение, В"));
+    ShowPointerText();
+    NameAdcChartControls(*this);
+    DescribeReadings();
+    Plot->replot();
+}
+
+void AdcChartWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
 }
 
 void AdcChartWindow::HistoryChanged() {
@@ -285,10 +306,16 @@ void AdcChartWindow::PauseToggled(bool paused) {
 
 void AdcChartWindow::ShowPointer(QMouseEvent* event) {
     const QPointF at = event->position();
-    const double seconds = Plot->xAxis->pixelToCoord(at.x()) - ticker_->Now();
-    const double volts = Plot->yAxis->pixelToCoord(at.y());
-    PointerLabel->setText(QStringLiteral("%1 с, %2 В")
-                              .arg(Decimal(seconds, 1, separator_), Decimal(volts, 2, separator_)));
+    pointer_ = {Plot->xAxis->pixelToCoord(at.x()) - ticker_->Now(),
+                Plot->yAxis->pixelToCoord(at.y())};
+    ShowPointerText();
+}
+
+void AdcChartWindow::ShowPointerText() {
+    if (!pointer_) return;
+    PointerLabel->setText(
+        tr("%1 с, %2 В")
+            .arg(Decimal(pointer_->x(), 1, separator_), Decimal(pointer_->y(), 2, separator_)));
 }
 
 namespace {
@@ -334,7 +361,7 @@ void AdcChartWindow::AskSave(const QString& title, const QString& name, const QS
     const QString path = QFileDialog::getSaveFileName(this, title, name, filter);
     if (!path.isEmpty() && !save(path)) {
         QMessageBox::warning(this, ApplicationTitle(),
-                             QStringLiteral("Не удалось записать файл %1.").arg(path));
+                             tr("Не удалось записать файл %1.").arg(path));
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "adc_history.h"
 
@@ -55,7 +57,13 @@ class AdcChartWindow : public QWidget {
     std::array<QCheckBox*, 8> ChannelBoxes{};
     QLabel* PointerLabel = nullptr;
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    // Sets every text in the language in force; numbers keep the regional separator.
+    void Retranslate();
+    void ShowPointerText();
     void Redraw();
     void TakeNewReadings();
     void DescribeReadings();
@@ -74,6 +82,7 @@ class AdcChartWindow : public QWidget {
     bool redraw_pending_ = false;
     QChar separator_;
     SecondsBackTicker* ticker_ = nullptr;  // owned by the time axis
+    std::optional<QPointF> pointer_;       // seconds back and volts under the mouse, once it moved
 };
 
 }  // namespace kelvo

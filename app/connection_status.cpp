@@ -1,25 +1,29 @@
 #include "connection_status.h"
 
+#include <QCoreApplication>
+
 #include "memo_lines.h"
 
 namespace kelvo {
 namespace {
 
-const QString kNoBoard = QStringLiteral("Плата не подключена");
+QString NoBoard() {
+    return QCoreApplication::translate("ConnectionStatus", "Плата не подключена");
+}
 
 }  // namespace
 
 StatusDisplay ConnectionStatusDisplay(bool connected, const QString& identity,
                                       const QString& crystal) {
     const QString two_empty_lines = AppendLine(QString(), QString());
-    if (!connected) return {AppendLine(two_empty_lines, kNoBoard), kNotConnectedColour};
+    if (!connected) return {AppendLine(two_empty_lines, NoBoard()), kNotConnectedColour};
     const QString text = ReplaceLine(ReplaceLine(two_empty_lines, 0, identity), 1,
                                      QStringLiteral("XTAL: ") + crystal);
     return {text, kConnectedColour};
 }
 
 StatusDisplay NoBoardDisplay() {
-    return {AppendLine(QString(), kNoBoard), kNotConnectedColour};
+    return {AppendLine(QString(), NoBoard()), kNotConnectedColour};
 }
 
 QString ComPortName(int number) {

@@ -20,7 +20,7 @@ inline const QColor kNotConnectedColour{255, 0, 0};
 
 // The board's identity on the first line and "XTAL: " with its crystal on the second, in blue;
 // or, when no board answered, an empty first line and "Плата не подключена" on the second, in
-// red.
+// red. The texts are in the language in force.
 StatusDisplay ConnectionStatusDisplay(bool connected, const QString& identity,
                                       const QString& crystal);
 

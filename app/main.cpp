@@ -1,15 +1,42 @@
 // kelvo-demo: the program entry.
 
 #include <QApplication>
+#include <QLocale>
 #include <clocale>
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "about.h"
 #include "app_icon.h"
 #include "error_display.h"
+#include "language.h"
 #include "main_window.h"
+#include "settings.h"
 #include "shutdown_signals.h"
+#include "translators.h"
+
+namespace {
+
+// The language of the start: "--lang" for this run, else the saved choice, else the system's.
+// A saved choice that cannot be read is shown, and the system's language holds.
+void StartInLanguage(const std::optional<kelvo::Language>& option) {
+    using namespace kelvo;
+    LanguageChoice choice = LanguageChoice::System;
+    QString failure;
+    try {
+        choice = LanguageChoiceFromText(ReadLanguageSetting());
+    } catch (const SettingsError& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    SetLanguageChoiceInForce(option ? ChoiceOf(*option) : choice);
+    UseLanguage(ChosenLanguage(LanguageChoiceInForce(), QLocale::system().uiLanguages()));
+    if (!failure.isEmpty()) ShowError(failure);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -23,6 +50,14 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("org.example.KelvoDemo"));
 
+    std::optional<kelvo::Language> language_option;
+    try {
+        language_option = kelvo::LanguageOption(QApplication::arguments());
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "kelvo-demo: %s\n", error.what());
+        return 2;
+    }
+
     // Logging out, closing the terminal or Ctrl+C close the window as its close box does: the
     // board is told and the port saved. On Windows logging off, shutting down or restarting does
     // the same in two steps: the port is saved when Windows asks, which a failure refuses, and
@@ -35,6 +70,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<kelvo::TfrmMain> main_window;
     std::unique_ptr<kelvo::TfrmAbout> about_window;
     try {
+        StartInLanguage(language_option);
         main_window = std::make_unique<kelvo::TfrmMain>();
         about_window = std::make_unique<kelvo::TfrmAbout>(main_window.get());
         QObject::connect(main_window.get(), &kelvo::TfrmMain::Closed, &application,

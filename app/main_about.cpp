@@ -1,8 +1,10 @@
 #include "about.h"
 #include "main_window.h"
 #include "shell_open.h"
+#include "translators.h"
 
-// The two buttons that lead away from the board: the About window and the help document.
+// The two buttons that lead away from the board: the About window and the help document in the
+// language in force.
 
 namespace kelvo {
 
@@ -11,7 +13,7 @@ void TfrmMain::ImgLogoClick(QObject* /*Sender*/) {
 }
 
 void TfrmMain::btnHelpClick(QObject* /*Sender*/) {
-    ShellOpen(this, HelpDocumentPath());
+    ShellOpen(this, HelpDocumentPath(LanguageInUse()));
 }
 
 }  // namespace kelvo

@@ -1,4 +1,5 @@
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QMenu>
@@ -7,11 +8,13 @@
 
 #include "adc_chart_window.h"
 #include "error_display.h"
+#include "language_menu.h"
 #include "main_window.h"
 
 // The ADC chart's side of the main window: keeping the readings, and the three ways of
-// opening the chart, none of which adds a control: a context menu and a double click on the
-// "АЦП" group, and Ctrl+G anywhere in the window.
+// opening the chart, none of which adds a control: a context menu (which offers the language
+// too, as the window's background does) and a double click on the "АЦП" group, and Ctrl+G
+// anywhere in the window.
 
 namespace kelvo {
 namespace {
@@ -30,7 +33,8 @@ class AdcGroupHook : public QObject {
         }
         if (event->type() == QEvent::ContextMenu) {
             QMenu menu;
-            QAction* chart = menu.addAction(QStringLiteral("График…"));
+            QAction* chart = menu.addAction(QCoreApplication::translate("MainWindow", "График…"));
+            AddLanguageMenu(menu);
             if (menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos()) == chart) {
                 RunHandler([this] { window_.ShowAdcChart(); });
             }

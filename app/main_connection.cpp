@@ -44,8 +44,10 @@ void TfrmMain::UpdateConnectionStatus() {
         return r;
     });
     Connected = reply.present;
-    ShowStatus(ConnectionStatusDisplay(Connected, QString::fromStdString(reply.identity),
-                                       QString::fromStdString(reply.crystal)));
+    ShowStatus([connected = Connected, identity = QString::fromStdString(reply.identity),
+                crystal = QString::fromStdString(reply.crystal)] {
+        return ConnectionStatusDisplay(connected, identity, crystal);
+    });
 }
 
 // The LEDs, the LCD text and the DAC are not sent here.
@@ -74,7 +76,9 @@ QColor TfrmMain::StatusColour() const {
     return memoConnection->palette().color(QPalette::Text);
 }
 
-void TfrmMain::ShowStatus(const StatusDisplay& display) {
+void TfrmMain::ShowStatus(std::function<StatusDisplay()> status) {
+    status_ = std::move(status);
+    const StatusDisplay display = status_();
     memoConnection->setPlainText(display.text);
     QPalette palette = memoConnection->palette();
     palette.setColor(QPalette::Text, display.colour);

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -41,18 +42,23 @@ void TfrmMain::cmbDACChange(QObject* /*Sender*/) {
 
     const int mode = cmbDAC->currentIndex();
     if (mode == kDacLevel) {
-        lblDACmin->setText(QStringLiteral("Значение"));
+        ShowDacMinCaption(QT_TRANSLATE_NOOP("MainWindow", "Значение"));
         lblDACmax->setEnabled(false);
         EditDACMax_Hex->setEnabled(false);
     } else if (IsDacWaveform(mode)) {
         EditPeriod->setText(QString());
-        lblDACmin->setText(QStringLiteral("Минимум"));
+        ShowDacMinCaption(QT_TRANSLATE_NOOP("MainWindow", "Минимум"));
         lblDACmax->setEnabled(true);
         EditDACMax_Hex->setEnabled(true);
     }
     if (!IsDacWaveform(mode)) EditPeriod->setText(QString::number(SavedPeriod));
 
     UpdateDac();
+}
+
+void TfrmMain::ShowDacMinCaption(const char* source) {
+    dac_min_caption_ = source;
+    lblDACmin->setText(QCoreApplication::translate("MainWindow", source));
 }
 
 void TfrmMain::EditDACMin_HexChange(QObject* /*Sender*/) {

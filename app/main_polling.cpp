@@ -19,7 +19,7 @@ void TfrmMain::TimerTimer(QObject* /*Sender*/) {
     const AdcTickWatch watch(*this);
     Connected = WithPort(PortName, [](ComPort& port) { return BoardIsPresent(port); });
     if (!Connected) {
-        ShowStatus(NoBoardDisplay());
+        ShowStatus(NoBoardDisplay);
     } else if (StatusColour() == kNotConnectedColour) {
         UpdateConnectionStatus();
         PushOutputs();

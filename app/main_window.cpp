@@ -5,7 +5,9 @@
 
 #include "adc_chart_window.h"
 #include "board.h"
+#include "connection_status.h"
 #include "error_display.h"
+#include "language_menu.h"
 #include "port_session.h"
 #include "settings.h"
 
@@ -18,11 +20,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     BuildMainWindow(*this, *this);
     BindHandlers();
     BindAdcChart();
+    SetLanguageChooser(
+        [this](LanguageChoice choice) { RunHandler([this, choice] { ChooseLanguage(choice); }); });
     RunHandler([this] { FormCreate(this); });
 }
 
 TfrmMain::~TfrmMain() {
     delete AdcChart.data();  // a window of its own, which reads AdcReadings
+    SetLanguageChooser({});
     if (frmMain == this) frmMain = nullptr;
 }
 

@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "adc_history.h"
+#include "language.h"
 #include "main_window_controls.h"
 
 namespace kelvo {
@@ -117,20 +119,32 @@ class TfrmMain : public QWidget, public MainWindowControls {
     // The status memo's font colour: kNotConnectedColour while it says that no board answers.
     QColor StatusColour() const;
 
+    // Language: the choice made in the context menus of the main window and the About window
+    // is put in force at once and saved. Every text of the window is then set anew.
+    void ChooseLanguage(LanguageChoice choice);
+    void Retranslate();
+
   signals:
     // The window was closed for good; the program ends.
     void Closed();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // UpdateAdc, giving the reading it showed; none when the board gave no codes.
     std::optional<AdcReading> RefreshAdc();
     void BindHandlers();
     void BindAdcChart();
-    void ShowStatus(const StatusDisplay& display);
+    // Shows the status that the function gives now, and again in a new language.
+    void ShowStatus(std::function<StatusDisplay()> status);
+    // The DAC minimum's caption that a change of mode set, untranslated; none as built.
+    void ShowDacMinCaption(const char* source);
 
+    std::function<StatusDisplay()> status_;
+    const char* dac_min_caption_ = nullptr;
     bool closing_ = false;
     bool session_ended_ = false;
 };

@@ -11,6 +11,7 @@ namespace kelvo {
 namespace {
 
 const QString kPortValue = QStringLiteral("Port");
+const QString kLanguageValue = QStringLiteral("Language");
 
 // The current user's own file only: no system-wide file (/etc/xdg) stands in for a missing
 // value.
@@ -31,19 +32,17 @@ void CreateIfMissing(const QSettings& settings) {
     QFile(file.absoluteFilePath()).open(QIODevice::WriteOnly);
 }
 
-QString ValueMessage(const char* what) {
-    return QStringLiteral("%1 for '%2'").arg(QLatin1String(what), kPortValue);
+QString ValueMessage(const char* what, const QString& name) {
+    return QStringLiteral("%1 for '%2'").arg(QLatin1String(what), name);
 }
 
-}  // namespace
-
-QString ReadPortSetting() {
+QString ReadText(const QString& name) {
     const auto settings = OpenSettings();
     CreateIfMissing(*settings);
-    const QVariant value = settings->value(kPortValue);
+    const QVariant value = settings->value(name);
     if (!value.isValid()) return {};
     if (value.typeId() != QMetaType::QString) {
-        throw SettingsError(ValueMessage("Invalid data type").toStdString());
+        throw SettingsError(ValueMessage("Invalid data type", name).toStdString());
     }
     QString text = value.toString();
     const qsizetype nul = text.indexOf(QChar(0));
@@ -51,16 +50,34 @@ QString ReadPortSetting() {
     return text;
 }
 
-void WritePortSetting(const QString& port_name) {
+void WriteText(const QString& name, const QString& text) {
     const auto settings = OpenSettings();
-    settings->setValue(kPortValue, port_name);
+    settings->setValue(name, text);
     settings->sync();
     // A format error met while re-reading the file does not stop the write; only a write that
     // did not reach the store counts. Such an error sticks in status() and would hide a failed
     // write, hence the question whether the store can be written at all.
     if (!settings->isWritable() || settings->status() == QSettings::AccessError) {
-        throw SettingsError(ValueMessage("Failed to set data").toStdString());
+        throw SettingsError(ValueMessage("Failed to set data", name).toStdString());
     }
+}
+
+}  // namespace
+
+QString ReadPortSetting() {
+    return ReadText(kPortValue);
+}
+
+void WritePortSetting(const QString& port_name) {
+    WriteText(kPortValue, port_name);
+}
+
+QString ReadLanguageSetting() {
+    return ReadText(kLanguageValue);
+}
+
+void WriteLanguageSetting(const QString& choice) {
+    WriteText(kLanguageValue, choice);
 }
 
 }  // namespace kelvo

@@ -9,6 +9,9 @@ packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Translations: Qt Linguist's lupdate and lrelease with their CMake functions
+    # (qt_add_translations), and Qt's own translations of its dialogs, which the program ships.
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     xvfb xauth x11-apps imagemagick
     # What a screen reader hears: the accessibility bus and its registry, a session bus to run
     # them on, and the Python binding that reads the tree.

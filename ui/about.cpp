@@ -1,10 +1,15 @@
 #include "about.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <algorithm>
 
+#include "language_menu.h"
 #include "link_label.h"
 #include "shell_open.h"
 
@@ -61,7 +66,6 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
       mainWindow_(mainWindow) {
     frmAbout = this;
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(262, 360);
     setFont(FontOf(QStringLiteral("Microsoft Sans Serif")));
     // Closing the main window ends the program even while this window is shown.
@@ -72,14 +76,13 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
     GroupBox2 = AddGroup(this, {16, 24, 233, 184});
     Label1 = AddLabel<QLabel>(GroupBox2, 16, 14, QStringLiteral("Kelvo Demo"));
     Label1->setFont(FontOf(QStringLiteral("MS Sans Serif"), true));
-    Label2 = AddLabel<QLabel>(GroupBox2, 32, 26,
-                              QStringLiteral("Демонстрационная программа для плат серии Kelvo"), 2);
-    Label3 = AddLabel<QLabel>(GroupBox2, 64, 15, QStringLiteral("Версия 2.1,  Апрель 2014"));
-    Label4 = AddLabel<QLabel>(GroupBox2, 80, 13, QStringLiteral("Для Windows XP/7/8.1/10"));
-    Label5 = AddLabel<QLabel>(GroupBox2, 96, 13, QStringLiteral("Мастерская «Пример»"));
-    Label6 = AddLabel<QLabel>(GroupBox2, 112, 13, QStringLiteral("Учебные платы и программы"));
-    Label7 = AddLabel<QLabel>(GroupBox2, 128, 13, QStringLiteral("г. Образцовск, ул. Тестовая, 1"));
-    Label8 = AddLabel<QLabel>(GroupBox2, 144, 13, QStringLiteral("Вопросы и предложения:"));
+    Label2 = AddLabel<QLabel>(GroupBox2, 32, 26, QString(), 2);
+    Label3 = AddLabel<QLabel>(GroupBox2, 64, 15, QString());
+    Label4 = AddLabel<QLabel>(GroupBox2, 80, 13, QString());
+    Label5 = AddLabel<QLabel>(GroupBox2, 96, 13, QString());
+    Label6 = AddLabel<QLabel>(GroupBox2, 112, 13, QString());
+    Label7 = AddLabel<QLabel>(GroupBox2, 128, 13, QString());
+    Label8 = AddLabel<QLabel>(GroupBox2, 144, 13, QString());
     lblEmail1 = AddLabel<LinkLabel>(GroupBox2, 160, 13, QStringLiteral("info@example.org"));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
@@ -88,15 +91,42 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
     Button1->setAutoDefault(true);
 
     GroupBox3 = AddGroup(this, {16, 208, 233, 100});
-    Label10 = AddLabel<QLabel>(GroupBox3, 16, 13, QStringLiteral("Дополнительная информация:"));
+    Label10 = AddLabel<QLabel>(GroupBox3, 16, 13, QString());
     lblSite = AddLabel<LinkLabel>(GroupBox3, 32, 13, QStringLiteral("https://www.example.org"));
-    Label12 = AddLabel<QLabel>(GroupBox3, 58, 13, QStringLiteral("Техническая поддержка"));
+    Label12 = AddLabel<QLabel>(GroupBox3, 58, 13, QString());
     lblEmail2 = AddLabel<LinkLabel>(GroupBox3, 74, 13, QStringLiteral("kelvo-support@example.com"));
+
+    Retranslate();
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(lblSite, &LinkLabel::clicked, this, [this] { lblSiteClick(lblSite); });
     connect(lblEmail1, &LinkLabel::clicked, this, [this] { lblEmailClick(lblEmail1); });
     connect(lblEmail2, &LinkLabel::clicked, this, [this] { lblEmailClick(lblEmail2); });
+}
+
+void TfrmAbout::Retranslate() {
+    setWindowTitle(QCoreApplication::translate("About", "О программе"));
+    Label2->setText(
+        QCoreApplication::translate("About", "Демонстрационная программа для плат серии Kelvo"));
+    Label3->setText(QCoreApplication::translate("About", "Версия 2.1,  Апрель 2014"));
+    Label4->setText(QCoreApplication::translate("About", "Для Windows XP/7/8.1/10"));
+    Label5->setText(QCoreApplication::translate("About", "Мастерская «Пример»"));
+    Label6->setText(QCoreApplication::translate("About", "Учебные платы и программы"));
+    Label7->setText(QCoreApplication::translate("About", "г. Образцовск, ул. Тестовая, 1"));
+    Label8->setText(QCoreApplication::translate("About", "Вопросы и предложения:"));
+    Label10->setText(QCoreApplication::translate("About", "Дополнительная информация:"));
+    Label12->setText(QCoreApplication::translate("About", "Техническая поддержка"));
+}
+
+void TfrmAbout::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
+}
+
+void TfrmAbout::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu;
+    AddLanguageMenu(menu);
+    menu.exec(event->globalPos());
 }
 
 TfrmAbout::~TfrmAbout() {

@@ -34,6 +34,9 @@ class TfrmAbout : public QWidget {
     // (restored, when it was minimised) when it is already shown, and returns at once.
     void ShowInFront();
 
+    // Sets the window's texts in the language in force, as it does on QEvent::LanguageChange.
+    void Retranslate();
+
     void Button1Click(QObject* Sender);
     void lblSiteClick(QObject* Sender);
     void lblEmailClick(QObject* Sender);
@@ -55,6 +58,11 @@ class TfrmAbout : public QWidget {
     LinkLabel* lblSite;
     QLabel* Label12;
     LinkLabel* lblEmail2;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    // "Язык / Language", as on the main window.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     QPointer<QWidget> mainWindow_;

@@ -3,11 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <utility>
 
 #include "limited_memo.h"
 #include "main_window_controls.h"
@@ -29,25 +27,6 @@ QString RegisterName(int row) {
 void Name(QWidget& widget, const QString& name) {
     if (widget.accessibleName() != name) widget.setAccessibleName(name);
 }
-
-// A language change reaches a window as an event of its own, once Qt has installed the new
-// translations.
-class LanguageWatch : public QObject {
-  public:
-    LanguageWatch(QWidget& window, std::function<void()> name)
-        : QObject(&window), name_(std::move(name)) {
-        window.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::LanguageChange) name_();
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> name_;
-};
 
 }  // namespace
 
@@ -105,10 +84,6 @@ void NameRegisterValues(const MainWindowControls& c) {
         QLabel& label = *c.RegisterValueLabels[row];
         Name(label, QStringLiteral("%1 = %2").arg(RegisterName(row), label.text()));
     }
-}
-
-void RenameOnLanguageChange(QWidget& window, std::function<void()> name) {
-    new LanguageWatch(window, std::move(name));
 }
 
 }  // namespace kelvo

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QString;
-class QWidget;
 
 namespace kelvo {
 
@@ -25,8 +22,5 @@ void NameRegisterValues(const MainWindowControls& controls);
 // takes its label from the labels that name it as their buddy; elsewhere the name is the
 // list's own.
 void NameList(QComboBox& list, QLabel& caption, const QString& name);
-
-// Runs name once the language of the window has changed, after the window's own texts.
-void RenameOnLanguageChange(QWidget& window, std::function<void()> name);
 
 }  // namespace kelvo

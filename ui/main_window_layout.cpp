@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +33,13 @@ constexpr Qt::Alignment kCentredAtBottom = Qt::AlignHCenter | Qt::AlignBottom;
 constexpr int kLcdTextLimit = 36;
 
 constexpr int kPollingPeriodMs = 1000;
+
+// The DAC's modes in the order of the list, which is the order of the board's mode numbers.
+constexpr const char* kDacModeCaptions[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Выключен"), QT_TRANSLATE_NOOP("MainWindow", "Напряжение"),
+    QT_TRANSLATE_NOOP("MainWindow", "Пила"),     QT_TRANSLATE_NOOP("MainWindow", "Треугольник"),
+    QT_TRANSLATE_NOOP("MainWindow", "Меандр"),
+};
 
 // The window's own faces on Windows first. Elsewhere the window font falls back to a narrow
 // sans-serif face with Cyrillic, whose widths match MS Sans Serif's closely enough for the
@@ -70,9 +78,8 @@ Control* Named(Control* control, const QString& name) {
     return control;
 }
 
-QGroupBox* AddGroup(QWidget* parent, const QString& name, const QRect& geometry,
-                    const QString& title) {
-    auto* group = Named(new QGroupBox(title, parent), name);
+QGroupBox* AddGroup(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* group = Named(new QGroupBox(parent), name);
     group->setGeometry(geometry);
     return group;
 }
@@ -112,9 +119,8 @@ QComboBox* AddList(QWidget* parent, const QString& name, const QRect& geometry,
     return list;
 }
 
-QPushButton* AddButton(QWidget* parent, const QString& name, const QRect& geometry,
-                       const QString& text) {
-    auto* button = Named(new QPushButton(text, parent), name);
+QPushButton* AddButton(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* button = Named(new QPushButton(parent), name);
     button->setGeometry(geometry);
     // Outside a dialog only an auto-default button takes Enter when it has the focus.
     button->setAutoDefault(true);
@@ -129,13 +135,11 @@ QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QRect& geomet
 }
 
 void BuildConnectionGroup(QWidget& window, MainWindowControls& c) {
-    c.GroupConnection = AddGroup(&window, QStringLiteral("GroupConnection"), {16, 16, 217, 96},
-                                 QStringLiteral("Связь c платой"));
-    c.Label1 = AddLabel(c.GroupConnection, QStringLiteral("Label1"), {8, 24, 28, 20},
-                        QStringLiteral("Порт:"), kCentredVertically);
+    c.GroupConnection = AddGroup(&window, QStringLiteral("GroupConnection"), {16, 16, 217, 96});
+    c.Label1 = AddLabel(c.GroupConnection, QStringLiteral("Label1"), {8, 24, 28, 20}, {},
+                        kCentredVertically);
     c.cmbCOMPorts = AddList(c.GroupConnection, QStringLiteral("cmbCOMPorts"), {40, 24, 57, 21});
-    c.btnSearch = AddButton(c.GroupConnection, QStringLiteral("btnSearch"), {104, 24, 57, 21},
-                            QStringLiteral("Поиск"));
+    c.btnSearch = AddButton(c.GroupConnection, QStringLiteral("btnSearch"), {104, 24, 57, 21});
     c.memoConnection =
         Named(new QPlainTextEdit(c.GroupConnection), QStringLiteral("memoConnection"));
     c.memoConnection->setGeometry(8, 56, 153, 33);
@@ -146,8 +150,7 @@ void BuildConnectionGroup(QWidget& window, MainWindowControls& c) {
 }
 
 void BuildLedGroup(QWidget& window, MainWindowControls& c) {
-    c.GroupLEDs = AddGroup(&window, QStringLiteral("GroupLEDs"), {432, 120, 177, 57},
-                           QStringLiteral("Светодиоды на KelvoM"));
+    c.GroupLEDs = AddGroup(&window, QStringLiteral("GroupLEDs"), {432, 120, 177, 57});
     c.chkLED1 = AddCheckBox(c.GroupLEDs, QStringLiteral("chkLED1"), {16, 24, 49, 17},
                             QStringLiteral("LED1"));
     c.chkLED2 = AddCheckBox(c.GroupLEDs, QStringLiteral("chkLED2"), {112, 24, 49, 17},
@@ -156,8 +159,7 @@ void BuildLedGroup(QWidget& window, MainWindowControls& c) {
 
 // Labels first, then the fields: the order the group's children are counted in.
 void BuildAdcGroup(QWidget& window, MainWindowControls& c) {
-    c.GroupADC =
-        AddGroup(&window, QStringLiteral("GroupADC"), {248, 120, 169, 257}, QStringLiteral("АЦП"));
+    c.GroupADC = AddGroup(&window, QStringLiteral("GroupADC"), {248, 120, 169, 257});
     for (int k = 0; k < kAdcChannels; ++k) {
         c.AdcLabels[k] =
             AddLabel(c.GroupADC, QStringLiteral("Label%1").arg(k + 2), {16, 24 + 24 * k, 28, 20},
@@ -204,8 +206,7 @@ int RegisterRowTop(int row) {
 
 // Labels first (names, then values), then the bit panels.
 void BuildPortGroup(QWidget& window, MainWindowControls& c) {
-    c.GroupPorts = AddGroup(&window, QStringLiteral("GroupPorts"), {16, 120, 217, 257},
-                            QStringLiteral("Порты"));
+    c.GroupPorts = AddGroup(&window, QStringLiteral("GroupPorts"), {16, 120, 217, 257});
     for (const int row : kNameLabelCreationRows) {
         const RegisterRowLayout& layout = kRegisterRowLayouts[row];
         c.RegisterNameLabels[row] =
@@ -232,40 +233,31 @@ void BuildPortGroup(QWidget& window, MainWindowControls& c) {
 }
 
 void BuildLcdGroup(QWidget& window, MainWindowControls& c) {
-    c.GroupLCD =
-        AddGroup(&window, QStringLiteral("GroupLCD"), {432, 184, 177, 65}, QStringLiteral("ЖКИ"));
+    c.GroupLCD = AddGroup(&window, QStringLiteral("GroupLCD"), {432, 184, 177, 65});
     c.MemoLCD = Named(new LimitedMemo(kLcdTextLimit, c.GroupLCD), QStringLiteral("MemoLCD"));
     c.MemoLCD->setGeometry(16, 16, 145, 38);
     c.MemoLCD->setPlainText(QStringLiteral("Kelvo board\nLCD example"));
     c.MemoLCD->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     c.MemoLCD->setFont(MonospacedFont(13));
-    c.MemoLCD->setToolTip(QStringLiteral("Текст обновляется сразу"));
     SetUpMemo(*c.MemoLCD);
 }
 
 void BuildDacGroup(QWidget& window, MainWindowControls& c) {
-    const QString level_hint = QStringLiteral("Используйте кнопки вверх и вниз");
-    c.GroupDAC =
-        AddGroup(&window, QStringLiteral("GroupDAC"), {432, 256, 177, 121}, QStringLiteral("ЦАП"));
-    c.Label38 = AddLabel(c.GroupDAC, QStringLiteral("Label38"), {16, 16, 145, 17},
-                         QStringLiteral("Режим работы:"), kCentredAtTop);
-    c.lblDACmin = AddLabel(c.GroupDAC, QStringLiteral("lblDACmin"), {16, 60, 73, 25},
-                           QStringLiteral("Мин. значение:"), kCentredAtBottom, true);
-    c.lblDACmax = AddLabel(c.GroupDAC, QStringLiteral("lblDACmax"), {88, 60, 73, 25},
-                           QStringLiteral("Макс. значение:"), kCentredAtBottom, true);
-    c.cmbDAC =
-        AddList(c.GroupDAC, QStringLiteral("cmbDAC"), {16, 32, 145, 21},
-                {QStringLiteral("Выключен"), QStringLiteral("Напряжение"), QStringLiteral("Пила"),
-                 QStringLiteral("Треугольник"), QStringLiteral("Меандр")},
-                0);
+    c.GroupDAC = AddGroup(&window, QStringLiteral("GroupDAC"), {432, 256, 177, 121});
+    c.Label38 =
+        AddLabel(c.GroupDAC, QStringLiteral("Label38"), {16, 16, 145, 17}, {}, kCentredAtTop);
+    c.lblDACmin = AddLabel(c.GroupDAC, QStringLiteral("lblDACmin"), {16, 60, 73, 25}, {},
+                           kCentredAtBottom, true);
+    c.lblDACmax = AddLabel(c.GroupDAC, QStringLiteral("lblDACmax"), {88, 60, 73, 25}, {},
+                           kCentredAtBottom, true);
+    c.cmbDAC = AddList(c.GroupDAC, QStringLiteral("cmbDAC"), {16, 32, 145, 21},
+                       QStringList(std::size(kDacModeCaptions), QString()), 0);
     c.EditDACMin_Hex = AddEdit(c.GroupDAC, QStringLiteral("EditDACMin_Hex"), {16, 88, 33, 21},
                                QStringLiteral("0"));
-    c.EditDACMin_Hex->setToolTip(level_hint);
     c.EditDACMin_Voltage = AddEdit(c.GroupDAC, QStringLiteral("EditDACMin_Voltage"),
                                    {48, 88, 41, 21}, QStringLiteral("0 V"), false);
     c.EditDACMax_Hex = AddEdit(c.GroupDAC, QStringLiteral("EditDACMax_Hex"), {88, 88, 33, 21},
                                QStringLiteral("255"));
-    c.EditDACMax_Hex->setToolTip(level_hint);
     c.EditDACMax_Voltage = AddEdit(c.GroupDAC, QStringLiteral("EditDACMax_Voltage"),
                                    {120, 88, 41, 21}, QStringLiteral("5,1 V"), false);
 }
@@ -273,36 +265,30 @@ void BuildDacGroup(QWidget& window, MainWindowControls& c) {
 // The period field lies over the right end of its caption: labels are created first, so
 // they are drawn beneath.
 void BuildPollingGroup(QWidget& window, MainWindowControls& c) {
-    c.GroupBox1 = AddGroup(&window, QStringLiteral("GroupBox1"), {432, 16, 177, 96},
-                           QStringLiteral("Обновление данных"));
-    c.Label12 = AddLabel(c.GroupBox1, QStringLiteral("Label12"), {34, 28, 57, 21},
-                         QStringLiteral("Период:"), kCentredVertically);
-    c.Label13 = AddLabel(c.GroupBox1, QStringLiteral("Label13"), {124, 28, 21, 21},
-                         QStringLiteral("мс"), kCentredVertically);
+    c.GroupBox1 = AddGroup(&window, QStringLiteral("GroupBox1"), {432, 16, 177, 96});
+    c.Label12 =
+        AddLabel(c.GroupBox1, QStringLiteral("Label12"), {34, 28, 57, 21}, {}, kCentredVertically);
+    c.Label13 =
+        AddLabel(c.GroupBox1, QStringLiteral("Label13"), {124, 28, 21, 21}, {}, kCentredVertically);
     c.EditPeriod = AddEdit(c.GroupBox1, QStringLiteral("EditPeriod"), {86, 28, 33, 21},
                            QString::number(kPollingPeriodMs));
-    c.btnRefresh = AddButton(c.GroupBox1, QStringLiteral("btnRefresh"), {34, 56, 105, 25},
-                             QStringLiteral("Обновить"));
+    c.btnRefresh = AddButton(c.GroupBox1, QStringLiteral("btnRefresh"), {34, 56, 105, 25});
 }
 
 void BuildParametersGroup(QWidget& window, MainWindowControls& c) {
-    c.GroupBox2 = AddGroup(&window, QStringLiteral("GroupBox2"), {248, 16, 169, 96},
-                           QStringLiteral("Параметры"));
+    c.GroupBox2 = AddGroup(&window, QStringLiteral("GroupBox2"), {248, 16, 169, 96});
     c.Label39 = AddLabel(c.GroupBox2, QStringLiteral("Label39"), {140, 40, 8, 21},
                          QStringLiteral("V"), kCentredVertically);
-    c.Label40 = AddLabel(c.GroupBox2, QStringLiteral("Label40"), {16, 27, 65, 50},
-                         QStringLiteral("Напряжение питания платы:"), kCentredVertically, true);
+    c.Label40 = AddLabel(c.GroupBox2, QStringLiteral("Label40"), {16, 27, 65, 50}, {},
+                         kCentredVertically, true);
     c.EditVCC =
         AddEdit(c.GroupBox2, QStringLiteral("EditVCC"), {104, 40, 33, 21}, QStringLiteral("5"));
 }
 
 void BuildButtons(QWidget& window, MainWindowControls& c) {
-    c.btnHelp =
-        AddButton(&window, QStringLiteral("btnHelp"), {85, 390, 121, 25}, QStringLiteral("Помощь"));
-    c.btnAbout = AddButton(&window, QStringLiteral("btnAbout"), {260, 390, 121, 25},
-                           QStringLiteral("О программе..."));
-    c.btnExit =
-        AddButton(&window, QStringLiteral("btnExit"), {435, 390, 121, 25}, QStringLiteral("Выход"));
+    c.btnHelp = AddButton(&window, QStringLiteral("btnHelp"), {85, 390, 121, 25});
+    c.btnAbout = AddButton(&window, QStringLiteral("btnAbout"), {260, 390, 121, 25});
+    c.btnExit = AddButton(&window, QStringLiteral("btnExit"), {435, 390, 121, 25});
 }
 
 // The port panel is visited from row PORTC on, then PORTB to PINB, then PORTE to PINE.
@@ -327,6 +313,46 @@ std::vector<QWidget*> TabOrder(const MainWindowControls& c) {
 
 }  // namespace
 
+void TranslateMainWindow(MainWindowControls& c) {
+    c.GroupConnection->setTitle(QCoreApplication::translate("MainWindow", "Связь c платой"));
+    c.Label1->setText(QCoreApplication::translate("MainWindow", "Порт:"));
+    c.btnSearch->setText(QCoreApplication::translate("MainWindow", "Поиск"));
+
+    c.GroupLEDs->setTitle(QCoreApplication::translate("MainWindow", "Светодиоды на KelvoM"));
+    c.GroupADC->setTitle(QCoreApplication::translate("MainWindow", "АЦП"));
+    c.GroupPorts->setTitle(QCoreApplication::translate("MainWindow", "Порты"));
+
+    c.GroupLCD->setTitle(QCoreApplication::translate("MainWindow", "ЖКИ"));
+    c.MemoLCD->setToolTip(QCoreApplication::translate("MainWindow", "Текст обновляется сразу"));
+
+    c.GroupDAC->setTitle(QCoreApplication::translate("MainWindow", "ЦАП"));
+    c.Label38->setText(QCoreApplication::translate("MainWindow", "Режим работы:"));
+    c.lblDACmin->setText(QCoreApplication::translate("MainWindow", "Мин. значение:"));
+    c.lblDACmax->setText(QCoreApplication::translate("MainWindow", "Макс. значение:"));
+    for (int mode = 0; mode < c.cmbDAC->count(); ++mode) {
+        c.cmbDAC->setItemText(mode,
+                              QCoreApplication::translate("MainWindow", kDacModeCaptions[mode]));
+    }
+    const QString level_hint =
+        QCoreApplication::translate("MainWindow", "Используйте кнопки вверх и вниз");
+    c.EditDACMin_Hex->setToolTip(level_hint);
+    c.EditDACMax_Hex->setToolTip(level_hint);
+
+    c.GroupBox1->setTitle(QCoreApplication::translate("MainWindow", "Обновление данных"));
+    c.Label12->setText(QCoreApplication::translate("MainWindow", "Период:"));
+    c.Label13->setText(QCoreApplication::translate("MainWindow", "мс"));
+    c.btnRefresh->setText(QCoreApplication::translate("MainWindow", "Обновить"));
+
+    c.GroupBox2->setTitle(QCoreApplication::translate("MainWindow", "Параметры"));
+    c.Label40->setText(QCoreApplication::translate("MainWindow", "Напряжение питания платы:"));
+
+    c.btnHelp->setText(QCoreApplication::translate("MainWindow", "Помощь"));
+    c.btnAbout->setText(QCoreApplication::translate("MainWindow", "О программе..."));
+    c.btnExit->setText(QCoreApplication::translate("MainWindow", "Выход"));
+
+    NameMainWindowControls(c);
+}
+
 QPoint CentredOnScreen(const QRect& screen, const QSize& window) {
     return {screen.left() + std::max(0, (screen.width() - window.width()) / 2),
             screen.top() + std::max(0, (screen.height() - window.height()) / 2)};
@@ -350,6 +376,7 @@ void BuildMainWindow(QWidget& window, MainWindowControls& c) {
     BuildPollingGroup(window, c);
     BuildParametersGroup(window, c);
     BuildButtons(window, c);
+    TranslateMainWindow(c);
 
     // Tab moves the focus out of the memos instead of typing a tab.
     c.memoConnection->setTabChangesFocus(true);
@@ -358,9 +385,6 @@ void BuildMainWindow(QWidget& window, MainWindowControls& c) {
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     c.cmbCOMPorts->setFocus();
     SetDefaultButton(window, *c.btnRefresh);
-    NameMainWindowControls(c);
-    // The hook keeps copies of the pointers: the window owns it and the controls alike.
-    RenameOnLanguageChange(window, [c] { NameMainWindowControls(c); });
 
     c.Timer = Named(new QTimer(&window), QStringLiteral("Timer"));
     c.Timer->setInterval(kPollingPeriodMs);

@@ -20,9 +20,11 @@ ShellOpener& CurrentOpener() {
 
 }  // namespace
 
-QString HelpDocumentPath() {
+QString HelpDocumentPath(Language language) {
     // "help\index.htm" on Windows, as the shell is used to seeing it.
-    return QDir::toNativeSeparators(QStringLiteral("help/index.htm"));
+    return QDir::toNativeSeparators(language == Language::English
+                                        ? QStringLiteral("help/en/index.htm")
+                                        : QStringLiteral("help/index.htm"));
 }
 
 void ShellOpen(QWidget* owner, const QString& target) {

@@ -4,13 +4,15 @@
 #include <QUrl>
 #include <functional>
 
+#include "language.h"
+
 class QWidget;
 
 namespace kelvo {
 
-// The help document, relative to the process's current directory: a shortcut's working
-// directory decides which help is found.
-QString HelpDocumentPath();
+// The help document in a language, relative to the process's current directory: a shortcut's
+// working directory decides which help is found. The English one lies in help/en.
+QString HelpDocumentPath(Language language);
 
 // Hands a document, web address or "mailto:" address to the program registered for it, on
 // behalf of the owner window. The target is passed whole, whatever its length. The outcome is

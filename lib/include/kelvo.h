@@ -65,12 +65,12 @@ KELVO_API const char* kelvo_status_text(kelvo_status status);
 #define KELVO_PORT_COUNT 8
 
 typedef struct kelvo_port_info {
-    char name[8];          /* "COM1" */
-    char device[260];      /* what the name leads to; "" when nothing */
-    kelvo_status state;    /* KELVO_OK when it opened, otherwise why not */
-    char state_text[256];  /* as kelvo-cli list says it: "free, board answers: KV...", ... */
-    int board;             /* 1 when a KelvoM board answered */
-    char identity[40];     /* what answered the identity request ("" when nothing) */
+    char name[8];         /* "COM1" */
+    char device[260];     /* what the name leads to; "" when nothing */
+    kelvo_status state;   /* KELVO_OK when it opened, otherwise why not */
+    char state_text[256]; /* as kelvo-cli list says it: "free, board answers: KV...", ... */
+    int board;            /* 1 when a KelvoM board answered */
+    char identity[40];    /* what answered the identity request ("" when nothing) */
 } kelvo_port_info;
 
 /* One port: opened once, asked for the board's identity, closed. Fills *info whatever the
@@ -150,8 +150,7 @@ typedef struct kelvo_registers {
 
 KELVO_API kelvo_status kelvo_read_registers(kelvo_board* board, kelvo_registers* registers);
 /* Writes all twelve (the board ignores what it cannot change, the PIN run among them). */
-KELVO_API kelvo_status kelvo_write_registers(kelvo_board* board,
-                                             const kelvo_registers* registers);
+KELVO_API kelvo_status kelvo_write_registers(kelvo_board* board, const kelvo_registers* registers);
 
 /* ---- LEDs, LCD, DAC ------------------------------------------------------------------ */
 

@@ -38,9 +38,15 @@ TEST_F(ShellTargetTest, AddressesWithASchemeGoAsWritten) {
 }
 
 TEST_F(ShellTargetTest, HelpIsLookedUpInTheCurrentDirectory) {
-    EXPECT_EQ(HelpDocumentPath(), QStringLiteral("help/index.htm"));
-    EXPECT_EQ(ShellTargetUrl(HelpDocumentPath()),
+    EXPECT_EQ(HelpDocumentPath(Language::Russian), QStringLiteral("help/index.htm"));
+    EXPECT_EQ(ShellTargetUrl(HelpDocumentPath(Language::Russian)),
               QUrl::fromLocalFile(Folder() + QStringLiteral("/help/index.htm")));
+}
+
+TEST_F(ShellTargetTest, EnglishHelpLiesBesideTheRussian) {
+    EXPECT_EQ(HelpDocumentPath(Language::English), QStringLiteral("help/en/index.htm"));
+    EXPECT_EQ(ShellTargetUrl(HelpDocumentPath(Language::English)),
+              QUrl::fromLocalFile(Folder() + QStringLiteral("/help/en/index.htm")));
 }
 
 TEST_F(ShellTargetTest, AnAbsolutePathStaysWhereItIs) {
@@ -66,7 +72,7 @@ using MissingHelpTest = InEmptyFolder;
 TEST_F(MissingHelpTest, OpeningHelpWithoutAHelpFolderShowsNothing) {
     QWidget mainWindow;
     mainWindow.show();
-    ShellOpen(&mainWindow, HelpDocumentPath());
+    ShellOpen(&mainWindow, HelpDocumentPath(Language::Russian));
     QApplication::processEvents();
 
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

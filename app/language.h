@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kelvo {
+
+// The languages the program speaks. Russian is the language of its source texts.
+enum class Language { Russian, English };
+
+// What the user chose in the "Язык / Language" menu: the system's language or one of ours.
+enum class LanguageChoice { System, Russian, English };
+
+// The system's language among ours: the first of the user-interface languages (as
+// QLocale::uiLanguages() lists them, "en-GB", "ru_RU", "de") that we have; Russian when none
+// is ours, a C or POSIX locale included.
+Language SystemLanguage(const QStringList& ui_languages);
+
+// The language a choice puts in force on a system with these user-interface languages.
+Language ChosenLanguage(LanguageChoice choice, const QStringList& ui_languages);
+
+// The language of the "--lang" option's value "ru" or "en"; none for any other value.
+std::optional<Language> LanguageOptionValue(const QString& value);
+
+// The language named by the program's arguments ("--lang en" or "--lang=en"), none when the
+// option is absent. Throws std::invalid_argument when the option lacks a value or names a
+// language we do not have.
+std::optional<Language> LanguageOption(const QStringList& arguments);
+
+// The choice as saved in the settings, "ru", "en", or empty for the system's language, and
+// back; a text we do not know reads as the system's language.
+QString LanguageChoiceText(LanguageChoice choice);
+LanguageChoice LanguageChoiceFromText(const QString& text);
+
+// The choice that puts a language in force whatever the system says.
+LanguageChoice ChoiceOf(Language language);
+
+}  // namespace kelvo
