@@ -20,8 +20,10 @@ printf '[General]\nPort=COM1\n' >"$XDG_CONFIG_HOME/_KV-Tools/KelvoM.conf"
 kelvo_link_simulator "$XDG_CONFIG_HOME" 1 "$work/kelvo-sim.log" --quiet
 trap 'kelvo_stop_simulator; rm -rf "$work"' EXIT
 
+# The language as a user chooses it for one run; the English run under a point locale.
 case $language in
     ru) export LC_ALL=ru_RU.UTF-8 ;;
+    en) export LC_ALL=C.UTF-8 ;;
     *)
         echo "accessibility_test: no language $language" >&2
         exit 2
@@ -34,7 +36,7 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" dbus-run-session
     set -u
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
-    "$KELVO_PROGRAM" &
+    "$KELVO_PROGRAM" --lang "$KELVO_LANGUAGE" &
     program=$!
     status=0
     KELVO_PID=$program /usr/bin/python3 -W ignore::DeprecationWarning "$WALK" || status=$?

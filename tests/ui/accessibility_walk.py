@@ -55,11 +55,39 @@ NAMES = {
         "chart ADC3 box": (pyatspi.ROLE_CHECK_BOX, "ADC3 на графике"),
         "chart CSV button": (pyatspi.ROLE_PUSH_BUTTON, "Сохранить CSV…"),
     },
+    "en": {
+        "status memo": (pyatspi.ROLE_TEXT, "Connection status"),
+        "port list": (pyatspi.ROLE_COMBO_BOX, "Port"),
+        "search button": (pyatspi.ROLE_PUSH_BUTTON, "Search"),
+        "LED1": (pyatspi.ROLE_CHECK_BOX, "LED1"),
+        "ADC0 code": (pyatspi.ROLE_TEXT, "ADC0, code"),
+        "ADC5 volts": (pyatspi.ROLE_TEXT, "ADC5, volts"),
+        "reference list": (pyatspi.ROLE_COMBO_BOX, "VREF source"),
+        "reference field": (pyatspi.ROLE_TEXT, "VREF, volts"),
+        "PORTB bit 3": (pyatspi.ROLE_CHECK_BOX, "PORTB, bit 3"),
+        "DDRC bit 0": (pyatspi.ROLE_CHECK_BOX, "DDRC, bit 0"),
+        "PINE bit 7": (pyatspi.ROLE_CHECK_BOX, "PINE, bit 7"),
+        "LCD memo": (pyatspi.ROLE_TEXT, "LCD text"),
+        "DAC mode": (pyatspi.ROLE_COMBO_BOX, "DAC mode"),
+        "DAC minimum code": (pyatspi.ROLE_TEXT, "DAC minimum, code"),
+        "DAC maximum volts": (pyatspi.ROLE_TEXT, "DAC maximum, volts"),
+        "period": (pyatspi.ROLE_TEXT, "Refresh period, ms"),
+        "supply voltage": (pyatspi.ROLE_TEXT, "Board supply voltage, volts"),
+        "refresh button": (pyatspi.ROLE_PUSH_BUTTON, "Refresh"),
+        "about button": (pyatspi.ROLE_PUSH_BUTTON, "About..."),
+        "about window's button": (pyatspi.ROLE_PUSH_BUTTON, "OK"),
+        "chart span": (pyatspi.ROLE_COMBO_BOX, "Chart span"),
+        "chart scale": (pyatspi.ROLE_COMBO_BOX, "Chart scale"),
+        "chart pause": (pyatspi.ROLE_CHECK_BOX, "Pause"),
+        "chart ADC3 box": (pyatspi.ROLE_CHECK_BOX, "ADC3 on the chart"),
+        "chart CSV button": (pyatspi.ROLE_PUSH_BUTTON, "Save CSV…"),
+    },
 }
 
 # Per language: the plot's name, and how its description begins once it has a reading.
 PLOT = {
     "ru": ("Показания АЦП", "Последние показания: "),
+    "en": ("ADC readings", "Latest readings: "),
 }
 
 
