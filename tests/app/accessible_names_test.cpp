@@ -27,8 +27,6 @@
 namespace kelvo {
 namespace {
 
-using kelvo::PrintTo;
-
 // Russian again after each test, as every other test expects.
 class AccessibleNamesTest : public ::testing::Test {
   protected:
