@@ -1,7 +1,6 @@
 // kelvo-demo: the program entry.
 
 #include <QApplication>
-#include <QLocale>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -12,31 +11,9 @@
 #include "about.h"
 #include "app_icon.h"
 #include "error_display.h"
-#include "language.h"
 #include "main_window.h"
-#include "settings.h"
 #include "shutdown_signals.h"
-#include "translators.h"
-
-namespace {
-
-// The language of the start: "--lang" for this run, else the saved choice, else the system's.
-// A saved choice that cannot be read is shown, and the system's language holds.
-void StartInLanguage(const std::optional<kelvo::Language>& option) {
-    using namespace kelvo;
-    LanguageChoice choice = LanguageChoice::System;
-    QString failure;
-    try {
-        choice = LanguageChoiceFromText(ReadLanguageSetting());
-    } catch (const SettingsError& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    SetLanguageChoiceInForce(option ? ChoiceOf(*option) : choice);
-    UseLanguage(ChosenLanguage(LanguageChoiceInForce(), QLocale::system().uiLanguages()));
-    if (!failure.isEmpty()) ShowError(failure);
-}
-
-}  // namespace
+#include "start_language.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -50,6 +27,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("org.example.KelvoDemo"));
 
+    // "--lang ru" or "--lang en" puts a language in force for this run, whatever is saved.
     std::optional<kelvo::Language> language_option;
     try {
         language_option = kelvo::LanguageOption(QApplication::arguments());
@@ -70,7 +48,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<kelvo::TfrmMain> main_window;
     std::unique_ptr<kelvo::TfrmAbout> about_window;
     try {
-        StartInLanguage(language_option);
+        kelvo::StartInLanguage(language_option);
         main_window = std::make_unique<kelvo::TfrmMain>();
         about_window = std::make_unique<kelvo::TfrmAbout>(main_window.get());
         QObject::connect(main_window.get(), &kelvo::TfrmMain::Closed, &application,

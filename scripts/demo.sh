@@ -3,7 +3,8 @@
 # linked as COM1 in a config home inside the build folder, where COM2..COM8 lead nowhere, so
 # no serial port of this machine is ever opened. The first run starts with COM1 as the saved
 # port; "Поиск" finds the board as well. Without a display the program runs under Xvfb for a
-# few seconds and leaves a screenshot in build/demo/main-window.png.
+# few seconds and leaves screenshots in build/demo: main-window.png, main-window-en.png (the
+# same window in English, --lang en) and adc-chart.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -37,6 +38,7 @@ fi
 
 screenshot=$demo/main-window.png
 export SCREENSHOT=$screenshot CHART_SCREENSHOT=$demo/adc-chart.png
+export ENGLISH_SCREENSHOT=$demo/main-window-en.png
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
     ./kelvo-demo &
     program=$!
@@ -51,6 +53,14 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
     import -window "${chart:-root}" "$CHART_SCREENSHOT"
     kill "$program"
     wait "$program" 2>/dev/null || true
+    # The same window in English for this run only; the saved choice stays as it is.
+    ./kelvo-demo --lang en &
+    program=$!
+    sleep 4
+    import -window "Kelvo Demo" "$ENGLISH_SCREENSHOT" 2>/dev/null ||
+        import -window root "$ENGLISH_SCREENSHOT"
+    kill "$program"
+    wait "$program" 2>/dev/null || true
 '
 echo "No display: ran kelvo-demo under Xvfb against kelvo-sim; screenshots: $screenshot," \
-    "and the ADC chart opened with Ctrl+G: $demo/adc-chart.png"
+    "in English: $ENGLISH_SCREENSHOT, and the ADC chart opened with Ctrl+G: $demo/adc-chart.png"

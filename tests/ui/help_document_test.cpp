@@ -1,17 +1,21 @@
-// The help document as shipped: Russian, self-contained, and speaking of the window in the
-// window's own words, so that a reader finds every control it names.
+// The help documents as shipped: Russian, and English beside it, each self-contained and
+// speaking of the window in the window's own words in its language, so that a reader finds
+// every control it names.
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
 
+#include "translators.h"
+
 namespace kelvo {
 namespace {
 
-QString HelpText() {
-    QFile file(QStringLiteral(KELVO_HELP_DOCUMENT));
+QString HelpText(const char* path = KELVO_HELP_DOCUMENT) {
+    QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }
@@ -28,13 +32,15 @@ TEST(HelpDocumentTest, IsRussianHtmlWithNothingFromOutside) {
 }
 
 TEST(HelpDocumentTest, EveryInternalLinkHasItsTarget) {
-    const QString help = HelpText();
-    QRegularExpressionMatchIterator links =
-        QRegularExpression(QStringLiteral("href=\"#([^\"]+)\"")).globalMatch(help);
-    ASSERT_TRUE(links.hasNext());
-    while (links.hasNext()) {
-        const QString target = links.next().captured(1);
-        EXPECT_TRUE(help.contains(QStringLiteral("id=\"%1\"").arg(target))) << target.toStdString();
+    for (const QString& help : {HelpText(), HelpText(KELVO_ENGLISH_HELP_DOCUMENT)}) {
+        QRegularExpressionMatchIterator links =
+            QRegularExpression(QStringLiteral("href=\"#([^\"]+)\"")).globalMatch(help);
+        ASSERT_TRUE(links.hasNext());
+        while (links.hasNext()) {
+            const QString target = links.next().captured(1);
+            EXPECT_TRUE(help.contains(QStringLiteral("id=\"%1\"").arg(target)))
+                << target.toStdString();
+        }
     }
 }
 
@@ -78,9 +84,67 @@ TEST(HelpDocumentTest, NamesTheWindowsPartsAsTheWindowShowsThem) {
                              "COM1",
                              "dialout",
                              "kelvo-sim --link COM1",
-                             "help/index.htm"}) {
+                             "help/index.htm",
+                             "Язык / Language"}) {
         EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text;
     }
+}
+
+TEST(EnglishHelpDocumentTest, IsEnglishHtmlWithNothingFromOutside) {
+    const QString help = HelpText(KELVO_ENGLISH_HELP_DOCUMENT);
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_TRUE(help.contains(QStringLiteral("<html lang=\"en\">")));
+    EXPECT_TRUE(help.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    EXPECT_FALSE(help.contains(QRegularExpression(
+        QStringLiteral(R"((src|href)\s*=\s*"?\s*([a-z]+:|//)|<link|<script|@import|url\()"),
+        QRegularExpression::CaseInsensitiveOption)));
+    // Only the language menu's names, which stay as they are in every language, are Cyrillic.
+    QString rest = help;
+    for (const char* name : {"Язык / Language", "Как в системе / As the system", "Русский"}) {
+        rest.remove(QString::fromUtf8(name));
+    }
+    EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))))
+        << rest.mid(rest.indexOf(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))), 40)
+               .toStdString();
+}
+
+// The window's captions as the program's English translation has them.
+TEST(EnglishHelpDocumentTest, NamesTheWindowsPartsAsTheEnglishWindowShowsThem) {
+    const QString help = HelpText(KELVO_ENGLISH_HELP_DOCUMENT);
+    UseLanguage(Language::English);
+    for (const char* text : {"Связь c платой",
+                             "Порт:",
+                             "Поиск",
+                             "Обновление данных",
+                             "Обновить",
+                             "Параметры",
+                             "АЦП",
+                             "Порты",
+                             "Светодиоды на KelvoM",
+                             "ЖКИ",
+                             "ЦАП",
+                             "Выключен",
+                             "Напряжение",
+                             "Пила",
+                             "Треугольник",
+                             "Меандр",
+                             "Помощь",
+                             "О программе...",
+                             "Выход",
+                             "Значение",
+                             "Минимум"}) {
+        const QString english = QCoreApplication::translate("MainWindow", text);
+        EXPECT_TRUE(help.contains(english)) << english.toStdString();
+    }
+    for (const char* text :
+         {"График АЦП", "Пауза", "Авто", "От 0 до опорного", "Сохранить CSV…", "Сохранить PNG…"}) {
+        const QString english = QCoreApplication::translate("kelvo::AdcChartWindow", text);
+        EXPECT_TRUE(help.contains(english)) << english.toStdString();
+    }
+    EXPECT_TRUE(
+        help.contains(QCoreApplication::translate("ConnectionStatus", "Плата не подключена")));
+    EXPECT_TRUE(help.contains("help/en/index.htm"));
+    UseLanguage(Language::Russian);
 }
 
 }  // namespace

@@ -30,14 +30,16 @@ check_install() {
         [ -x "$root/bin/$program" ] || fail "$root/bin/$program is not an installed program"
     done
 
-    local help=$root/share/kelvo-demo/help/index.htm
-    if [ -s "$help" ]; then
-        if grep -Eiq '(src|href)="?(https?:)?//|<link|@import|url\(' "$help"; then
-            fail "$help uses external resources"
+    local help
+    for help in "$root"/share/kelvo-demo/help/{,en/}index.htm; do
+        if [ -s "$help" ]; then
+            if grep -Eiq '(src|href)="?(https?:)?//|<link|@import|url\(' "$help"; then
+                fail "$help uses external resources"
+            fi
+        else
+            fail "$help is missing"
         fi
-    else
-        fail "$help is missing"
-    fi
+    done
 
     local hicolor=$root/share/icons/hicolor
     for size in 16 32; do

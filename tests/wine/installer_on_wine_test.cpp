@@ -480,6 +480,7 @@ TEST_P(SetupLanguageOnWine, SpeaksTheLanguageOfWindows) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, SetupLanguageOnWine,
     ::testing::Values(SetupLanguage{"Russian", "ru_RU.UTF-8", "Установка Kelvo Demo"},
+                      SetupLanguage{"English", "en_US.UTF-8", "Kelvo Demo Setup"},
                       SetupLanguage{"German", "de_DE.UTF-8", "Kelvo Demo Setup"}),
     [](const auto& info) { return info.param.name; });
 

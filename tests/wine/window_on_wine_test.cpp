@@ -142,6 +142,51 @@ TEST_F(WindowOnWine, HelpOpensTheHelpOfTheProgramsFolderThroughTheShell) {
     EXPECT_EQ(Leave(*program, *window), 0);
 }
 
+// English saved beside the port as its own registry value: the window speaks English, "Help"
+// hands the English help to the shell, and Ctrl+G opens "ADC chart". The choice is left as it
+// was.
+TEST_F(WindowOnWine, SavedEnglishSpeaksEnglishAndOpensTheEnglishHelp) {
+    Reg({"add", kProgramKey, "/v", "Language", "/t", "REG_SZ", "/d", "en", "/f"});
+    const fs::path opened = RecordingBrowser(home_.Root());
+    auto program = StartProgram();
+
+    const auto window = WaitForWindow(true);
+    ASSERT_TRUE(window) << program->Output();
+    Screenshot(*window, "main-window-en.png");
+    ClickAt(*window, kHelp.x, kHelp.y);
+    const std::string expected =
+        "file://" + (fs::canonical(KELVO_WINDOWS_PACKAGE) / "help" / "en" / "index.htm").string() +
+        "\n";
+    WaitUntil([&] { return ReadFile(opened) == expected; }, 30s);
+    EXPECT_EQ(ReadFile(opened), expected);
+
+    // Keys reach the window once it was clicked, as it was on "Help".
+    PressKeys({"ctrl+g"});
+    const auto chart = WaitForWindowTitled("^ADC chart$", true, 0);
+    ASSERT_TRUE(chart) << program->Output();
+    Screenshot(*chart, "adc-chart-en.png");
+
+    EXPECT_EQ(Words(Reg({"query", kProgramKey, "/v", "Language"})),
+              (std::vector<std::string>{kProgramKeyPrinted, "Language", "REG_SZ", "en"}));
+    Reg({"delete", kProgramKey, "/v", "Language", "/f"});
+}
+
+// A message box in English: a saved port of another type, with English saved as the language.
+TEST_F(WindowOnWine, MessageBoxInEnglish) {
+    Reg({"add", kProgramKey, "/v", "Language", "/t", "REG_SZ", "/d", "en", "/f"});
+    StorePort("REG_DWORD", "1");
+    auto program = StartProgram();
+
+    const auto box = WaitForWindow(false);
+    ASSERT_TRUE(box) << program->Output();
+    Screenshot(*box, "invalid-data-type-en.png");
+    PressKeysIn(*box, {"Return"});
+    const auto window = WaitForWindow(true);
+    ASSERT_TRUE(window) << program->Output();
+    EXPECT_EQ(Leave(*program, *window), 0);
+    Reg({"delete", kProgramKey, "/v", "Language", "/f"});
+}
+
 // Text that Windows expands on request is text too; leaving saves it as plain text.
 TEST_F(WindowOnWine, PortSavedAsExpandableTextIsTakenAsText) {
     StorePort("REG_EXPAND_SZ", "COM1");
