@@ -32,6 +32,7 @@ esac
 export KELVO_LANGUAGE=$language QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR=$work
 export KELVO_PROGRAM=$build/bin/kelvo-demo WALK=$here/accessibility_walk.py
 
+# shellcheck disable=SC2016 # the inner shell expands them
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" dbus-run-session -- bash -c '
     set -u
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
