@@ -134,6 +134,14 @@
         <source>Напряжение питания платы, вольты</source>
         <translation>Board supply voltage, volts</translation>
     </message>
+    <message>
+        <source>Значение ЦАП, код</source>
+        <translation>DAC value, code</translation>
+    </message>
+    <message>
+        <source>Значение ЦАП, напряжение</source>
+        <translation>DAC value, volts</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionStatus</name>

@@ -67,9 +67,7 @@ void NameMainWindowControls(const MainWindowControls& c) {
 
     NameList(*c.cmbDAC, *c.Label38,
              QCoreApplication::translate("AccessibleNames", "Режим работы ЦАП"));
-    Name(*c.EditDACMin_Hex, QCoreApplication::translate("AccessibleNames", "Минимум ЦАП, код"));
-    Name(*c.EditDACMin_Voltage,
-         QCoreApplication::translate("AccessibleNames", "Минимум ЦАП, напряжение"));
+    NameDacMinimumFields(c, false);
     Name(*c.EditDACMax_Hex, QCoreApplication::translate("AccessibleNames", "Максимум ЦАП, код"));
     Name(*c.EditDACMax_Voltage,
          QCoreApplication::translate("AccessibleNames", "Максимум ЦАП, напряжение"));
@@ -77,6 +75,19 @@ void NameMainWindowControls(const MainWindowControls& c) {
     Name(*c.EditPeriod, QCoreApplication::translate("AccessibleNames", "Период обновления, мс"));
     Name(*c.EditVCC,
          QCoreApplication::translate("AccessibleNames", "Напряжение питания платы, вольты"));
+}
+
+void NameDacMinimumFields(const MainWindowControls& c, bool level) {
+    if (level) {
+        Name(*c.EditDACMin_Hex,
+             QCoreApplication::translate("AccessibleNames", "Значение ЦАП, код"));
+        Name(*c.EditDACMin_Voltage,
+             QCoreApplication::translate("AccessibleNames", "Значение ЦАП, напряжение"));
+    } else {
+        Name(*c.EditDACMin_Hex, QCoreApplication::translate("AccessibleNames", "Минимум ЦАП, код"));
+        Name(*c.EditDACMin_Voltage,
+             QCoreApplication::translate("AccessibleNames", "Минимум ЦАП, напряжение"));
+    }
 }
 
 void NameRegisterValues(const MainWindowControls& c) {

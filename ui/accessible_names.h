@@ -14,6 +14,11 @@ struct MainWindowControls;
 // already. A field's text and a box's state are read out by Qt beside the name.
 void NameMainWindowControls(const MainWindowControls& controls);
 
+// The DAC's first level fields are named as their caption says: the steady level ("DAC value,
+// code") or, as built and for the waveforms, the minimum ("DAC minimum, code"); called again
+// whenever the caption changes.
+void NameDacMinimumFields(const MainWindowControls& controls, bool level);
+
 // The register value labels are read by their names, which carry the register and the value
 // they show; called again whenever the values change.
 void NameRegisterValues(const MainWindowControls& controls);
