@@ -32,8 +32,24 @@ esac
 export KELVO_LANGUAGE=$language QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR=$work
 export KELVO_PROGRAM=$build/bin/kelvo-demo WALK=$here/accessibility_walk.py
 
+# The X server picks a free display itself and writes its number once it takes connections, so
+# that servers started at the same moment by other tests never race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; kelvo_stop_simulator; rm -rf "$work"' EXIT
+for _ in $(seq 600); do
+    [ -s "$work/display" ] && break
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
+read -r display <"$work/display"
+export DISPLAY=:$display
+
 # shellcheck disable=SC2016 # the inner shell expands them
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" dbus-run-session -- bash -c '
+dbus-run-session -- bash -c '
     set -u
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
