@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -435,12 +436,15 @@ TEST(LanguageChoiceTest, TakesEffectAtOnceAndIsSaved) {
     EXPECT_EQ(TextsOf(program.window, program.about), russian);
     EXPECT_EQ(testing::ReadSettings(home), "[General]\nLanguage=ru\n");
 
-    // The system's language, which is Russian for this process.
+    // The system's language, whichever it is for this process.
     program.window.ChooseLanguage(LanguageChoice::System);
     QApplication::processEvents();
-    EXPECT_EQ(TextsOf(program.window, program.about), russian);
+    EXPECT_EQ(
+        TextsOf(program.window, program.about),
+        SystemLanguage(QLocale::system().uiLanguages()) == Language::English ? english : russian);
     EXPECT_EQ(testing::ReadSettings(home), "[General]\nLanguage=\n");
     EXPECT_EQ(LanguageChoiceInForce(), LanguageChoice::System);
+    UseLanguage(Language::Russian);
 }
 
 // Qt's own file dialog in the Russian program is Russian too, beside the program's filter.

@@ -170,14 +170,12 @@ TEST_F(LanguageSettingTest, AWriteThatCannotReachTheFileFails) {
     }
 }
 
-// What the start puts in force. The system's languages are this process's (the test runs under
-// a Russian locale), so the system's choice gives Russian here.
+// What the start puts in force; the system's languages are this process's.
 struct StartRow {
     const char* name;
     std::optional<std::string> settings;
     std::optional<Language> option;
-    Language language;
-    const char* no_board;  // the status text in that language
+    std::optional<Language> language;  // nothing: the system's
 };
 
 class StartLanguageTest : public ::testing::TestWithParam<StartRow> {
@@ -187,38 +185,38 @@ class StartLanguageTest : public ::testing::TestWithParam<StartRow> {
 };
 
 TEST_P(StartLanguageTest, OptionOverSavedChoiceOverSystem) {
-    ASSERT_EQ(SystemLanguage(QLocale::system().uiLanguages()), Language::Russian);
+    const Language expected =
+        GetParam().language.value_or(SystemLanguage(QLocale::system().uiLanguages()));
     testing::WriteSettings(home, GetParam().settings);
     testing::MessageBoxWatcher boxes;
     StartInLanguage(GetParam().option);
-    EXPECT_EQ(LanguageInUse(), GetParam().language);
+    EXPECT_EQ(LanguageInUse(), expected);
     EXPECT_EQ(QCoreApplication::translate("ConnectionStatus", "Плата не подключена"),
-              QString::fromUtf8(GetParam().no_board));
+              expected == Language::English ? QStringLiteral("Board not connected")
+                                            : QStringLiteral("Плата не подключена"));
     EXPECT_EQ(boxes.Texts(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, StartLanguageTest,
-    ::testing::Values(StartRow{"nothing_saved", std::nullopt, std::nullopt, Language::Russian,
-                               "Плата не подключена"},
-                      StartRow{"saved_english", "[General]\nLanguage=en\n", std::nullopt,
-                               Language::English, "Board not connected"},
-                      StartRow{"saved_russian", "[General]\nLanguage=ru\n", std::nullopt,
-                               Language::Russian, "Плата не подключена"},
-                      StartRow{"saved_system", "[General]\nLanguage=\n", std::nullopt,
-                               Language::Russian, "Плата не подключена"},
-                      StartRow{"option_over_saved", "[General]\nLanguage=ru\n", Language::English,
-                               Language::English, "Board not connected"},
-                      StartRow{"russian_option_over_saved_english", "[General]\nLanguage=en\n",
-                               Language::Russian, Language::Russian, "Плата не подключена"}),
+    ::testing::Values(
+        StartRow{"nothing_saved", std::nullopt, std::nullopt, std::nullopt},
+        StartRow{"saved_english", "[General]\nLanguage=en\n", std::nullopt, Language::English},
+        StartRow{"saved_russian", "[General]\nLanguage=ru\n", std::nullopt, Language::Russian},
+        StartRow{"saved_system", "[General]\nLanguage=\n", std::nullopt, std::nullopt},
+        StartRow{"option_over_saved", "[General]\nLanguage=ru\n", Language::English,
+                 Language::English},
+        StartRow{"russian_option_over_saved_english", "[General]\nLanguage=en\n", Language::Russian,
+                 Language::Russian}),
     RowName<StartRow>);
 
 TEST_F(LanguageSettingTest, AnUnreadableChoiceIsShownAndTheSystemsLanguageHolds) {
     testing::WriteSettings(home, "[General]\nLanguage=@ByteArray(en)\n");
     testing::MessageBoxWatcher boxes;
     StartInLanguage(std::nullopt);
-    EXPECT_EQ(LanguageInUse(), Language::Russian);
+    EXPECT_EQ(LanguageInUse(), SystemLanguage(QLocale::system().uiLanguages()));
     EXPECT_EQ(boxes.Texts(), QStringList{"Invalid data type for 'Language'"});
+    UseLanguage(Language::Russian);
 }
 
 TEST_F(LanguageSettingTest, OptionOverridesWithoutBeingSaved) {
