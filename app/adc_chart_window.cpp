@@ -16,6 +16,7 @@
 #include <cmath>
 #include <string>
 
+#include "adc_chart_names.h"
 #include "csv_rows.h"
 #include "error_display.h"
 #include "qcustomplot.h"
@@ -106,13 +107,13 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     PauseBox = new QCheckBox(this);
     SaveCsvButton = new QPushButton(this);
     SavePngButton = new QPushButton(this);
-    span_label_ = new QLabel(this);
-    scale_label_ = new QLabel(this);
+    SpanCaption = new QLabel(this);
+    ScaleCaption = new QLabel(this);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(span_label_);
+    controls->addWidget(SpanCaption);
     controls->addWidget(SpanList);
-    controls->addWidget(scale_label_);
+    controls->addWidget(ScaleCaption);
     controls->addWidget(ScaleList);
     controls->addWidget(PauseBox);
     controls->addStretch();
@@ -208,11 +209,13 @@ void AdcChartWindow::Retranslate() {
     PauseBox->setText(tr("Пауза"));
     SaveCsvButton->setText(tr("Сохранить CSV…"));
     SavePngButton->setText(tr("Сохранить PNG…"));
-    span_label_->setText(tr("Интервал:"));
-    scale_label_->setText(tr("Шкала:"));
+    SpanCaption->setText(tr("Интервал:"));
+    ScaleCaption->setText(tr("Шкала:"));
     Plot->xAxis->setLabel(tr("Время до текущего момента, с"));
     Plot->yAxis->setLabel(tr("Напряжение, В"));
     ShowPointerText();
+    NameAdcChartControls(*this);
+    DescribeReadings();
     Plot->replot();
 }
 
@@ -234,6 +237,14 @@ void AdcChartWindow::Redraw() {
     TakeNewReadings();
     PlaceAxes();
     Plot->replot();
+    DescribeReadings();
+}
+
+// The newest reading drawn; a pause holds it with the lines.
+void AdcChartWindow::DescribeReadings() {
+    const AdcReading* newest =
+        shown_up_to_ > history_.FirstNumber() ? &history_.At(shown_up_to_ - 1) : nullptr;
+    Plot->setAccessibleDescription(ReadingsDescription(newest, separator_));
 }
 
 // Appends what came since the last redraw and lets go of what the ring pushed out. After a

@@ -47,7 +47,9 @@ class AdcChartWindow : public QWidget {
         std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::hours(1)};
 
     QCustomPlot* Plot = nullptr;
+    QLabel* SpanCaption = nullptr;
     QComboBox* SpanList = nullptr;
+    QLabel* ScaleCaption = nullptr;
     QComboBox* ScaleList = nullptr;  // automatic, or 0 to the reference voltage
     QCheckBox* PauseBox = nullptr;
     QPushButton* SaveCsvButton = nullptr;
@@ -64,6 +66,7 @@ class AdcChartWindow : public QWidget {
     void ShowPointerText();
     void Redraw();
     void TakeNewReadings();
+    void DescribeReadings();
     void PlaceAxes();
     void ShowPointer(QMouseEvent* event);
     void PauseToggled(bool paused);
@@ -79,9 +82,7 @@ class AdcChartWindow : public QWidget {
     bool redraw_pending_ = false;
     QChar separator_;
     SecondsBackTicker* ticker_ = nullptr;  // owned by the time axis
-    QLabel* span_label_ = nullptr;
-    QLabel* scale_label_ = nullptr;
-    std::optional<QPointF> pointer_;  // seconds back and volts under the mouse, once it moved
+    std::optional<QPointF> pointer_;       // seconds back and volts under the mouse, once it moved
 };
 
 }  // namespace kelvo

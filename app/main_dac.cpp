@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "accessible_names.h"
 #include "board.h"
 #include "level_steps.h"
 #include "main_window.h"
@@ -17,6 +18,12 @@
 // The DAC panel: the mode, one or two levels and their voltages under the supply voltage.
 
 namespace kelvo {
+namespace {
+
+// The first level's caption while the DAC gives a steady level; its fields are named after it.
+constexpr const char* kLevelCaption = QT_TRANSLATE_NOOP("MainWindow", "Значение");
+
+}  // namespace
 
 // Everything is converted before anything is shown or sent, so a text that does not convert
 // changes nothing. Only the low byte of each level counts; the maximum is shown in every mode.
@@ -42,7 +49,7 @@ void TfrmMain::cmbDACChange(QObject* /*Sender*/) {
 
     const int mode = cmbDAC->currentIndex();
     if (mode == kDacLevel) {
-        ShowDacMinCaption(QT_TRANSLATE_NOOP("MainWindow", "Значение"));
+        ShowDacMinCaption(kLevelCaption);
         lblDACmax->setEnabled(false);
         EditDACMax_Hex->setEnabled(false);
     } else if (IsDacWaveform(mode)) {
@@ -59,6 +66,7 @@ void TfrmMain::cmbDACChange(QObject* /*Sender*/) {
 void TfrmMain::ShowDacMinCaption(const char* source) {
     dac_min_caption_ = source;
     lblDACmin->setText(QCoreApplication::translate("MainWindow", source));
+    NameDacMinimumFields(*this, source == kLevelCaption);
 }
 
 void TfrmMain::EditDACMin_HexChange(QObject* /*Sender*/) {

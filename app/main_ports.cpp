@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 
+#include "accessible_names.h"
 #include "board.h"
 #include "main_window.h"
 #include "port_session.h"
@@ -46,6 +47,7 @@ void TfrmMain::UpdatePorts() {
             RegisterValueLabels[row]->setText(RegisterText(RowRegister(image, row)));
         }
     }
+    NameRegisterValues(*this);
 }
 
 // All twelve registers go to the board every time, the PIN rows included, as the boxes show

@@ -13,6 +13,9 @@ packages=(
     # (qt_add_translations), and Qt's own translations of its dialogs, which the program ships.
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     xvfb xauth x11-apps imagemagick
+    # What a screen reader hears: the accessibility bus and its registry, a session bus to run
+    # them on, and the Python binding that reads the tree.
+    at-spi2-core dbus python3-pyatspi
     locales desktop-file-utils
     fonts-dejavu-core
     # Narrow sans-serif and Courier-metric faces with Cyrillic: the main window's captions fit

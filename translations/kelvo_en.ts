@@ -45,6 +45,105 @@
     </message>
 </context>
 <context>
+    <name>AccessibleNames</name>
+    <message>
+        <source>Интервал графика</source>
+        <translation>Chart span</translation>
+    </message>
+    <message>
+        <source>Шкала графика</source>
+        <translation>Chart scale</translation>
+    </message>
+    <message>
+        <source>ADC%1 на графике</source>
+        <translation>ADC%1 on the chart</translation>
+    </message>
+    <message>
+        <source>Показания АЦП</source>
+        <translation>ADC readings</translation>
+    </message>
+    <message>
+        <source>Показаний пока нет</source>
+        <translation>No readings yet</translation>
+    </message>
+    <message>
+        <source>Последние показания: %1</source>
+        <translation>Latest readings: %1</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Состояние связи</source>
+        <translation>Connection status</translation>
+    </message>
+    <message>
+        <source>АЦП%1, код</source>
+        <translation>ADC%1, code</translation>
+    </message>
+    <message>
+        <source>АЦП%1, напряжение</source>
+        <translation>ADC%1, volts</translation>
+    </message>
+    <message>
+        <source>Источник опорного напряжения VREF</source>
+        <translation>VREF source</translation>
+    </message>
+    <message>
+        <source>Опорное напряжение VREF, вольты</source>
+        <translation>VREF, volts</translation>
+    </message>
+    <message>
+        <source>%1, биты</source>
+        <translation>%1, bits</translation>
+    </message>
+    <message>
+        <source>%1, бит %2</source>
+        <translation>%1, bit %2</translation>
+    </message>
+    <message>
+        <source>Текст ЖКИ</source>
+        <translation>LCD text</translation>
+    </message>
+    <message>
+        <source>Режим работы ЦАП</source>
+        <translation>DAC mode</translation>
+    </message>
+    <message>
+        <source>Минимум ЦАП, код</source>
+        <translation>DAC minimum, code</translation>
+    </message>
+    <message>
+        <source>Минимум ЦАП, напряжение</source>
+        <translation>DAC minimum, volts</translation>
+    </message>
+    <message>
+        <source>Максимум ЦАП, код</source>
+        <translation>DAC maximum, code</translation>
+    </message>
+    <message>
+        <source>Максимум ЦАП, напряжение</source>
+        <translation>DAC maximum, volts</translation>
+    </message>
+    <message>
+        <source>Период обновления, мс</source>
+        <translation>Refresh period, ms</translation>
+    </message>
+    <message>
+        <source>Напряжение питания платы, вольты</source>
+        <translation>Board supply voltage, volts</translation>
+    </message>
+    <message>
+        <source>Значение ЦАП, код</source>
+        <translation>DAC value, code</translation>
+    </message>
+    <message>
+        <source>Значение ЦАП, напряжение</source>
+        <translation>DAC value, volts</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionStatus</name>
     <message>
         <source>Плата не подключена</source>

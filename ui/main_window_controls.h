@@ -120,6 +120,7 @@ void BuildMainWindow(QWidget& window, MainWindowControls& controls);
 // Sets the texts of the main window's captions, group titles, lists and hints in the language in
 // force, as built: the DAC's minimum caption reads "Мин. значение:". The texts that the window's
 // logic sets (the status memo, the DAC's minimum caption after a change of mode) are its own.
+// The names a screen reader reads (NameMainWindowControls) are set with them.
 void TranslateMainWindow(MainWindowControls& controls);
 
 }  // namespace kelvo

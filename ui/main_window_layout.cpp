@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible_names.h"
 #include "board_vocabulary.h"
 #include "default_button.h"
 #include "limited_memo.h"
@@ -348,6 +349,8 @@ void TranslateMainWindow(MainWindowControls& c) {
     c.btnHelp->setText(QCoreApplication::translate("MainWindow", "Помощь"));
     c.btnAbout->setText(QCoreApplication::translate("MainWindow", "О программе..."));
     c.btnExit->setText(QCoreApplication::translate("MainWindow", "Выход"));
+
+    NameMainWindowControls(c);
 }
 
 QPoint CentredOnScreen(const QRect& screen, const QSize& window) {

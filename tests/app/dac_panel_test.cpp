@@ -152,6 +152,32 @@ TEST_F(DacPanelTest, TheCaptionsAndTheMaximumFollowTheMode) {
     EXPECT_EQ(window->lblDACmax->text(), "Макс. значение:");
 }
 
+// A screen reader names the first level's fields as their caption reads, which a change to a
+// steady level or to a waveform sets and a change to off leaves.
+TEST_F(DacPanelTest, TheFirstLevelsFieldsAreNamedAsTheirCaptionReads) {
+    struct Step {
+        const char* row;
+        int mode;
+        QString caption;
+        QString code_name;
+        QString volts_name;
+    };
+    const Step steps[] = {
+        {"level", kLevel, "Значение", "Значение ЦАП, код", "Значение ЦАП, напряжение"},
+        {"off_after_level", kOff, "Значение", "Значение ЦАП, код", "Значение ЦАП, напряжение"},
+        {"sawtooth", kSawtooth, "Минимум", "Минимум ЦАП, код", "Минимум ЦАП, напряжение"},
+    };
+    Start();
+    EXPECT_EQ(window->EditDACMin_Hex->accessibleName(), QStringLiteral("Минимум ЦАП, код"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.row);
+        Choose(*window->cmbDAC, step.mode);
+        EXPECT_EQ(window->lblDACmin->text(), step.caption);
+        EXPECT_EQ(window->EditDACMin_Hex->accessibleName(), step.code_name);
+        EXPECT_EQ(window->EditDACMin_Voltage->accessibleName(), step.volts_name);
+    }
+}
+
 struct PollingRow {
     const char* name;
     std::optional<QString> period;  // typed before the first choice
