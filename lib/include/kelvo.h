@@ -5,9 +5,12 @@
  * why, in plain words. Nothing prints, exits or throws. Buffers belong to the caller, with
  * their sizes; texts are UTF-8 (the board's Windows-1251 is converted both ways).
  *
- * A kelvo_board holds its port from kelvo_open to kelvo_close, so no other program can send
- * the board anything in between. A handle is used by one thread at a time; different handles
- * (different ports) may be used by different threads at once.
+ * A kelvo_board holds its port from kelvo_open to kelvo_close (the window and kelvo-cli open it
+ * for each action instead): a script that reads the ADC in a loop would otherwise pay an opening
+ * for every read, and between two openings another program could take the port or send the
+ * board something. When the device goes away (cable, USB adapter, a restarted simulator), the
+ * next call opens the port again by its name. A handle is used by one thread at a time;
+ * different handles (different ports) may be used by different threads at once.
  *
  * Time-outs are the board's: each byte of a reply is waited for at most 101 ms, so a silent
  * board makes a call return within a few tenths of a second. */
@@ -37,15 +40,16 @@ extern "C" {
 
 typedef enum kelvo_status {
     KELVO_OK = 0,
-    KELVO_ERR_NO_ANSWER = -1,       /* the board is silent, or stopped answering a read */
-    KELVO_ERR_NOT_KELVO = -2,       /* something answered, but no KelvoM board */
-    KELVO_ERR_PORT_MISSING = -3,    /* no such port, or a link that leads nowhere */
-    KELVO_ERR_PORT_BUSY = -4,       /* another program holds the port */
-    KELVO_ERR_PERMISSION = -5,      /* this user may not open the port */
-    KELVO_ERR_NOT_SERIAL = -6,      /* the name leads to something that is no serial device */
-    KELVO_ERR_PORT_FAILED = -7,     /* the port failed otherwise (the message says how) */
-    KELVO_ERR_BAD_ARGUMENT = -8,    /* a null pointer, a value out of range, a text too long */
-    KELVO_ERR_BUFFER_TOO_SMALL = -9 /* the caller's buffer cannot hold the whole result */
+    KELVO_ERR_NO_ANSWER = -1,        /* the board is silent, or stopped answering a read */
+    KELVO_ERR_NOT_KELVO = -2,        /* something answered, but no KelvoM board */
+    KELVO_ERR_PORT_MISSING = -3,     /* no such port, or a link that leads nowhere */
+    KELVO_ERR_PORT_BUSY = -4,        /* another program holds the port */
+    KELVO_ERR_PERMISSION = -5,       /* this user may not open the port */
+    KELVO_ERR_NOT_SERIAL = -6,       /* the name leads to something that is no serial device */
+    KELVO_ERR_PORT_FAILED = -7,      /* the port failed otherwise (the message says how) */
+    KELVO_ERR_BAD_ARGUMENT = -8,     /* a null pointer, a value out of range, a text too long */
+    KELVO_ERR_BUFFER_TOO_SMALL = -9, /* the caller's buffer cannot hold the whole result */
+    KELVO_ERR_NO_MEMORY = -10        /* the library could not get the memory it needed */
 } kelvo_status;
 
 /* The library's version, "1.0.0". */
@@ -64,13 +68,18 @@ KELVO_API const char* kelvo_status_text(kelvo_status status);
  * path. */
 #define KELVO_PORT_COUNT 8
 
+/* Bytes that hold the longest identity (39 characters) and crystal text (15 characters) in
+ * UTF-8 with the terminating NUL: a Windows-1251 character takes up to three bytes. */
+#define KELVO_IDENTITY_SIZE 120
+#define KELVO_CRYSTAL_SIZE 48
+
 typedef struct kelvo_port_info {
-    char name[8];          /* "COM1" */
-    char device[260];      /* what the name leads to; "" when nothing */
-    kelvo_status state;    /* KELVO_OK when it opened, otherwise why not */
-    char state_text[256];  /* as kelvo-cli list says it: "free, board answers: KV...", ... */
-    int board;             /* 1 when a KelvoM board answered */
-    char identity[40];     /* what answered the identity request ("" when nothing) */
+    char name[8];         /* "COM1" */
+    char device[260];     /* what the name leads to; "" when nothing */
+    kelvo_status state;   /* KELVO_OK when it opened, otherwise why not */
+    char state_text[256]; /* as kelvo-cli list says it: "free, board answers: KV..." */
+    int board;            /* 1 when a KelvoM board answered */
+    char identity[KELVO_IDENTITY_SIZE]; /* what answered the identity request ("" when nothing) */
 } kelvo_port_info;
 
 /* One port: opened once, asked for the board's identity, closed. Fills *info whatever the
@@ -105,7 +114,8 @@ KELVO_API const char* kelvo_port_name(const kelvo_board* board);
  * came back (cable, USB adapter, a restarted simulator) is found again on the next call. */
 KELVO_API kelvo_status kelvo_present(kelvo_board* board);
 
-/* The identity text (at most 39 characters) and the crystal text (at most 15). */
+/* The identity text (at most 39 characters) and the crystal text (at most 15); buffers of
+ * KELVO_IDENTITY_SIZE and KELVO_CRYSTAL_SIZE bytes always hold them. */
 KELVO_API kelvo_status kelvo_identity(kelvo_board* board, char* text, size_t size);
 KELVO_API kelvo_status kelvo_crystal(kelvo_board* board, char* text, size_t size);
 
@@ -127,8 +137,9 @@ typedef enum kelvo_reference {
 #define KELVO_ADC_CHANNELS 8
 
 /* Selects the reference on the board and the voltage that volts are computed with (ignored
- * for KELVO_REF_INTERNAL; must be above 0 and finite otherwise). A new handle uses AREF at
- * 5 V, as the window starts, without sending it. */
+ * for KELVO_REF_INTERNAL, which is 2.56 V; above 0 and finite otherwise). A new handle computes
+ * volts under AVCC at 5 V, the window's choice at start-up, but sends nothing: the board keeps
+ * whatever reference it had until kelvo_set_reference. */
 KELVO_API kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference,
                                            double volts);
 KELVO_API kelvo_status kelvo_get_reference(const kelvo_board* board, kelvo_reference* reference,
@@ -150,8 +161,7 @@ typedef struct kelvo_registers {
 
 KELVO_API kelvo_status kelvo_read_registers(kelvo_board* board, kelvo_registers* registers);
 /* Writes all twelve (the board ignores what it cannot change, the PIN run among them). */
-KELVO_API kelvo_status kelvo_write_registers(kelvo_board* board,
-                                             const kelvo_registers* registers);
+KELVO_API kelvo_status kelvo_write_registers(kelvo_board* board, const kelvo_registers* registers);
 
 /* ---- LEDs, LCD, DAC ------------------------------------------------------------------ */
 
@@ -170,8 +180,9 @@ typedef enum kelvo_dac_mode {
     KELVO_DAC_SQUARE = 4
 } kelvo_dac_mode;
 
-/* minimum is the steady level for KELVO_DAC_LEVEL; the waveforms move between minimum and
- * maximum (minimum below maximum). Levels are 0 .. 255. */
+/* minimum is the steady level for KELVO_DAC_LEVEL; the waveforms move from minimum to maximum
+ * (a maximum below the minimum runs them downwards). Both levels are 0 .. 255 in every mode;
+ * only those that the mode uses go to the board. */
 KELVO_API kelvo_status kelvo_set_dac(kelvo_board* board, kelvo_dac_mode mode, int minimum,
                                      int maximum);
 
