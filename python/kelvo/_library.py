@@ -26,6 +26,8 @@ from .errors import LibraryNotFound, error_for_status
 SUPPORTED_MAJOR = 1
 PORT_COUNT = 8
 ADC_CHANNELS = 8
+IDENTITY_SIZE = 120
+CRYSTAL_SIZE = 48
 
 _WINDOWS = sys.platform == "win32"
 _FILE_NAME = "kelvo.dll" if _WINDOWS else "libkelvo.so.1"
@@ -45,7 +47,7 @@ class PortInfo(ctypes.Structure):
         ("state", c_status),
         ("state_text", ctypes.c_char * 256),
         ("board", ctypes.c_int),
-        ("identity", ctypes.c_char * 40),
+        ("identity", ctypes.c_char * IDENTITY_SIZE),
     ]
 
 

@@ -128,18 +128,18 @@ class Board:
             return False
         return True
 
-    def _text(self, function: str) -> str:
-        buffer = ctypes.create_string_buffer(64)
+    def _text(self, function: str, size: int) -> str:
+        buffer = ctypes.create_string_buffer(size)
         self._call(function, buffer, ctypes.sizeof(buffer))
         return _library.text(buffer.value)
 
     def identity(self) -> str:
         """The board's identity text, such as "KV-M simulated board 1.0"."""
-        return self._text("kelvo_identity")
+        return self._text("kelvo_identity", _library.IDENTITY_SIZE)
 
     def crystal(self) -> str:
         """The board's crystal text, such as "16.000 MHz"."""
-        return self._text("kelvo_crystal")
+        return self._text("kelvo_crystal", _library.CRYSTAL_SIZE)
 
     def set_clock(self, seconds: int | None = None) -> None:
         """Sets the board's clock: to the PC's local time of day, or to a given second of the
@@ -158,8 +158,9 @@ class Board:
 
     @property
     def reference(self) -> Reference:
-        """The ADC reference and its voltage, as last set (a new Board: AREF at 5 V, the
-        window's start, not yet sent to the board)."""
+        """The ADC reference and its voltage, as last set. A new Board computes volts under
+        AVCC at 5 V (the window's start) but sends nothing: the board keeps the reference it
+        had until set_reference()."""
         reference = ctypes.c_int()
         volts = ctypes.c_double()
         self._call("kelvo_get_reference", ctypes.byref(reference), ctypes.byref(volts))
@@ -230,7 +231,8 @@ class Board:
 
     def set_dac(self, mode: str, minimum: int = 0, maximum: int = 255) -> None:
         """Sets the DAC: mode "off", "level" (holds minimum), "sawtooth", "triangle" or
-        "square" (moving between minimum and maximum). Levels are 0 .. 255 of the supply."""
+        "square" (moving from minimum to maximum; a maximum below the minimum runs them
+        downwards). Levels are 0 .. 255 of the supply."""
         index = _choice(mode, DAC_MODES, "the DAC mode")
         self._call(
             "kelvo_set_dac", index, _c_int(minimum, "minimum"), _c_int(maximum, "maximum")

@@ -69,6 +69,12 @@ class BufferTooSmall(KelvoError):
     status = -9
 
 
+class NoMemory(KelvoError, MemoryError):
+    """The library could not get the memory it needed."""
+
+    status = -10
+
+
 class LibraryNotFound(KelvoError):
     """The C library (libkelvo.so.1, kelvo.dll) is nowhere the package looks for it."""
 
@@ -85,6 +91,7 @@ _BY_STATUS = {
         PortFailed,
         BadArgument,
         BufferTooSmall,
+        NoMemory,
     )
 }
 

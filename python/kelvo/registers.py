@@ -11,7 +11,7 @@ NAMES = (
     "PORTB", "PORTC", "PORTD", "PORTE",
     "DDRB", "DDRC", "DDRD", "DDRE",
     "PINB", "PINC", "PIND", "PINE",
-)  # fmt: skip
+)
 
 
 @dataclasses.dataclass
