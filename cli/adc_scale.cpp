@@ -1,7 +1,5 @@
 #include "adc_scale.h"
 
-#include <charconv>
-
 #include "voltages.h"
 
 namespace kelvo::cli {
@@ -23,14 +21,6 @@ std::array<float, 8> AdcVoltages(const AdcValues& codes, float reference) {
         volts[channel] = AdcVolts(codes[channel], reference);
     }
     return volts;
-}
-
-double JsonNumber(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    double number = 0;
-    std::from_chars(text, end, number);
-    return number;
 }
 
 }  // namespace kelvo::cli

@@ -6,8 +6,10 @@
 
 #include "adc_scale.h"
 #include "board.h"
+#include "board_words.h"
 #include "command_words.h"
 #include "decimal_mark.h"
+#include "float_digits.h"
 #include "register_image.h"
 #include "register_names.h"
 #include "value_text.h"
@@ -17,7 +19,7 @@ namespace {
 
 void NoAnswer(Outcome& outcome, const std::string& port, const std::string& what) {
     outcome.exit_code = kExitNoBoard;
-    outcome.error = port + ": the board stopped answering (" + what + ")";
+    outcome.error = StoppedAnsweringWords(port, what);
 }
 
 void ShowRegisters(RegisterImage registers, Outcome& outcome) {
@@ -54,14 +56,14 @@ void ShowAdc(const Request& request, ComPort& port, Outcome& outcome) {
                       static_cast<unsigned>(values[channel]));
         outcome.text += line + core::VoltageText(volts[channel], mark) + "\n";
         codes.push_back(values[channel]);
-        voltages.push_back(JsonNumber(volts[channel]));
+        voltages.push_back(core::ShortestDouble(volts[channel]));
     }
     const std::string name = ReferenceName(request.scale.reference);
     outcome.text += "Reference " + name + ": " + core::VoltageText(reference, mark) + "\n";
     outcome.json["adc"] = codes;
     outcome.json["volts"] = voltages;
     outcome.json["reference"] = name;
-    outcome.json["reference_volts"] = JsonNumber(reference);
+    outcome.json["reference_volts"] = core::ShortestDouble(reference);
 }
 
 bool ReadRegisters(ComPort& port, RegisterImage& registers) {
@@ -163,9 +165,7 @@ Outcome RunOnBoard(const Request& request) {
     const std::string identity = BoardGetId(port);
     if (!IsKelvoIdentity(identity)) {
         outcome.exit_code = kExitNoBoard;
-        outcome.error = identity.empty() ? request.port + ": no board answers"
-                                         : request.port + ": the answer \"" + identity +
-                                               "\" is not from a KelvoM board";
+        outcome.error = NoBoardWords(request.port, identity);
     } else {
         Act(request, port, identity, outcome);
     }

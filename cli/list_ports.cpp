@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "system_ports.h"
-
 namespace kelvo::cli {
 namespace {
 
@@ -36,36 +34,6 @@ std::string Where(const PortReport& port, const PortSurvey& survey) {
     }
     return "no link, and this computer has " + std::to_string(survey.machine_devices) +
            " serial device" + (survey.machine_devices == 1 ? "" : "s");
-}
-
-std::string GroupFix(const PortReport& port) {
-    return "sudo usermod -aG " + port.group + " \"$USER\"";
-}
-
-std::string StateText(const PortReport& port) {
-    switch (port.failure.fault) {
-        case OpenFault::kMissing:
-            return port.link_target ? "missing: the link leads nowhere" : StateTexts().missing;
-        case OpenFault::kNotSerial:
-            return "not a serial device: never opened";
-        case OpenFault::kPermissionDenied:
-            if (port.group.empty()) return "permission denied";
-            if (!port.group_may_open) {
-                return "permission denied: the device is not open to its group \"" + port.group +
-                       "\"";
-            }
-            return "permission denied: join the group \"" + port.group + "\": " + GroupFix(port) +
-                   ", then log out and in again";
-        case OpenFault::kBusy:
-            return StateTexts().busy;
-        case OpenFault::kNone:
-            if (port.board) return "free, board answers: " + port.identity;
-            if (port.identity.empty()) return "free, no board answers";
-            return "free, answers \"" + port.identity + "\", which is no KelvoM board";
-        case OpenFault::kOther:
-            return "does not open: " + port.failure.system_words;
-    }
-    return "";
 }
 
 std::string LatencyFix(const LatencyTimer& latency) {
@@ -117,7 +85,7 @@ nlohmann::json PortJson(const PortReport& port, const PortSurvey& survey) {
     json["state"] = StateKey(port.failure.fault);
     if (port.failure.fault == OpenFault::kPermissionDenied && !port.group.empty()) {
         json["group"] = port.group;
-        if (port.group_may_open) json["fix"] = GroupFix(port);
+        if (port.group_may_open) json["fix"] = GroupJoinCommand(port);
     }
     if (port.failure.fault == OpenFault::kOther) json["detail"] = port.failure.system_words;
     json["board"] = port.board;
@@ -165,7 +133,7 @@ Outcome PortListing(const PortSurvey& survey) {
     for (std::size_t i = 0; i < survey.ports.size(); ++i) {
         const PortReport& port = survey.ports[i];
         places[i].resize(width, ' ');
-        outcome.text += port.name + "  " + places[i] + StateText(port) + "\n";
+        outcome.text += port.name + "  " + places[i] + PortStateText(port) + "\n";
         if (port.adapter) outcome.text += "      " + AdapterLines(*port.adapter, "      ");
         ports.push_back(PortJson(port, survey));
     }

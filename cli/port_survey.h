@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "com_port.h"
+#include "port_state.h"
 #include "serial_devices.h"
 
 #ifndef _WIN32
@@ -14,19 +14,8 @@
 
 namespace kelvo::cli {
 
-// What one of COM1..COM8 is on this computer.
-struct PortReport {
-    std::string name;  // "COM1"
-    // What the name leads to: on Linux the link in the ports folder or a machine serial device
-    // (nothing when neither is there), on Windows the device name \\.\COMn.
-    std::optional<std::string> device;
-    std::optional<std::filesystem::path> link_target;  // Linux: when the name is a link
-    int machine_index = 0;        // Linux: n of "serial device n of this computer", when it is one
-    OpenFailure failure;          // why it did not open; kNone: it opened
-    std::string group;            // Linux, permission denied: the device's group
-    bool group_may_open = false;  // and joining that group would help
-    bool board = false;           // a KelvoM board answered (only asked when the port opened)
-    std::string identity;
+// What one of COM1..COM8 is on this computer, and the USB adapter behind it.
+struct PortReport : PortState {
     std::optional<UsbAdapter> adapter;  // Linux: when the device is a USB adapter
 };
 
@@ -53,9 +42,5 @@ PortSurvey SurveyPorts();
 // SurveyPorts with the machine's devices looked up in the given folders.
 PortSurvey SurveyPortsUnder(const MachineFolders& folders);
 #endif
-
-// Opens what the report's port leads to (open_as: its name or its device), asks a port that
-// opened for the board's identity and closes it again; notes what it found in the report.
-void AskPort(PortReport& report, const std::string& open_as);
 
 }  // namespace kelvo::cli

@@ -1,4 +1,3 @@
-#include "port_names.h"
 #include "port_survey.h"
 
 namespace kelvo::cli {
@@ -7,9 +6,7 @@ PortSurvey SurveyPorts() {
     PortSurvey survey;
     for (int number = 1; number <= 8; ++number) {
         PortReport report;
-        report.name = "COM" + std::to_string(number);
-        report.device = DeviceNameForPort(report.name);
-        AskPort(report, report.name);
+        static_cast<PortState&>(report) = SurveyPort("COM" + std::to_string(number));
         survey.ports.push_back(std::move(report));
     }
     return survey;

@@ -22,9 +22,4 @@ has one (link COMn --remove takes the link away))"};
     return texts;
 }
 
-const PortStateTexts& StateTexts() {
-    static const PortStateTexts texts = {"missing", "busy: another program has it open"};
-    return texts;
-}
-
 }  // namespace kelvo::cli

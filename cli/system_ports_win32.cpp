@@ -20,10 +20,4 @@ denied, free) and whether a board answers there)",
     return texts;
 }
 
-const PortStateTexts& StateTexts() {
-    static const PortStateTexts texts = {"missing: Windows has no such port",
-                                         "busy or access denied: another program has it open"};
-    return texts;
-}
-
 }  // namespace kelvo::cli
