@@ -60,5 +60,6 @@ def simulator(start_simulator) -> Simulator:
 def board(simulator):
     """The simulated board open on COM1; closed after the test."""
     opened = kelvo.Board("COM1")
+    assert simulator.wait_for("?  identity")
     yield opened
     opened.close()

@@ -29,6 +29,15 @@ def dead_ports(home: Path) -> Path:
     return ports
 
 
+def fits(entries: list[str], expected: list) -> bool:
+    """Whether journal entries match expected ones: texts, or compiled patterns that fit the
+    whole entry."""
+    return len(entries) == len(expected) and all(
+        entry == want if isinstance(want, str) else bool(want.fullmatch(entry))
+        for entry, want in zip(entries, expected)
+    )
+
+
 class Simulator:
     """kelvo-sim linked as COMn of the config home; returns once the link leads to it."""
 
@@ -80,16 +89,27 @@ class Simulator:
                 self._changed.wait(left)
             return True
 
-    def told(self, action, count: int) -> list[str]:
-        """Runs action and returns what the board was told meanwhile, once that is at least
-        count commands (a command without a reply reaches the journal after the call)."""
-        start = len(self.journal())
+    def told(self, action, expected: list) -> list[str]:
+        """Runs action and returns the last entries of the journal, as many as expected has,
+        once they match it (each a text, or a compiled pattern that fits the whole entry) or
+        the wait is over. A command without a reply reaches the journal after the call, and a
+        reply goes out a moment before its command's entry, so what the board was told is
+        waited for: at least as many entries as expected has beyond those there before, and
+        the last ones matching it."""
+        before = len(self.journal())
         action()
+
+        def tail() -> list[str]:
+            return self.journal()[-len(expected):]
+
+        def matches() -> bool:
+            return len(self.journal()) >= before + len(expected) and fits(tail(), expected)
+
         deadline = time.monotonic() + WAIT_LIMIT
         with self._changed:
-            while len(self.journal()) < start + count and time.monotonic() < deadline:
+            while not matches() and time.monotonic() < deadline:
                 self._changed.wait(deadline - time.monotonic())
-        return self.journal()[start:]
+        return tail()
 
     def stop(self) -> int:
         if self._process.poll() is None:

@@ -1,24 +1,35 @@
 """Every method of kelvo.Board against the simulated board: what it returns, and what the
 board was told (the simulator's journal)."""
 
+import re
+
 import pytest
 
 import kelvo
+from simulator import fits
 
 IDENTITY = "KV-M simulated board 1.0"
+
+
+def assert_told(simulator, action, *expected):
+    """The action told the board these commands, the last ones in this order (texts, or
+    compiled patterns)."""
+    told = simulator.told(action, list(expected))
+    assert fits(told, list(expected)), told
 
 
 def test_opening_asks_for_the_identity(simulator):
     with kelvo.Board("com1") as board:
         assert board.port == "com1"
         assert repr(board) == "<kelvo.Board com1 open>"
+    assert simulator.wait_for("?  identity")
     assert simulator.journal()[0] == "?  identity"
 
 
 def test_identity_and_crystal(board, simulator):
-    assert simulator.told(lambda: board.identity(), 1) == ["?  identity"]
+    assert_told(simulator, lambda: board.identity(), "?  identity")
     assert board.identity() == IDENTITY
-    assert simulator.told(lambda: board.crystal(), 1) == ["X  crystal"]
+    assert_told(simulator, lambda: board.crystal(), "X  crystal")
     assert board.crystal() == "16.000 MHz"
 
 
@@ -41,7 +52,7 @@ def test_texts_of_other_boards(start_simulator, options, identity, crystal):
 
 
 def test_present(board, simulator):
-    assert simulator.told(lambda: board.present(), 1) == ["?  identity"]
+    assert_told(simulator, lambda: board.present(), "?  identity")
     assert board.present() is True
 
 
@@ -54,16 +65,15 @@ def test_present(board, simulator):
     ],
 )
 def test_set_clock_to_a_second_of_the_day(board, simulator, seconds, told):
-    assert simulator.told(lambda: board.set_clock(seconds), 1) == [told]
+    assert_told(simulator, lambda: board.set_clock(seconds), told)
 
 
 def test_set_clock_to_the_pcs_time(board, simulator):
-    [told] = simulator.told(lambda: board.set_clock(), 1)
-    assert told.startswith("T  clock set to ")
+    assert_told(simulator, lambda: board.set_clock(), re.compile(r"T  clock set to \d\d:\d\d:\d\d"))
 
 
 def test_quit(board, simulator):
-    assert simulator.told(lambda: board.quit(), 1) == ["Q  the PC said goodbye"]
+    assert_told(simulator, lambda: board.quit(), "Q  the PC said goodbye")
     assert not board.closed
 
 
@@ -79,7 +89,7 @@ def test_quit(board, simulator):
     ],
 )
 def test_set_reference(board, simulator, reference, volts, told, kept):
-    assert simulator.told(lambda: board.set_reference(reference, volts), 1) == [told]
+    assert_told(simulator, lambda: board.set_reference(reference, volts), told)
     assert board.reference == kept
     assert isinstance(board.reference, kelvo.Reference)
 
@@ -90,7 +100,7 @@ def test_a_new_board_computes_under_avcc_and_sends_no_reference(board, simulator
 
 
 def test_read_adc_codes(board, simulator):
-    assert simulator.told(lambda: board.read_adc(), 1) == ["AR  ADC read"]
+    assert_told(simulator, lambda: board.read_adc(), "AR  ADC read")
     codes = board.read_adc()
     assert len(codes) == 8
     assert all(isinstance(code, int) and 0 <= code <= 1023 for code in codes)
@@ -128,7 +138,7 @@ POWER_ON = kelvo.Registers(
 
 
 def test_read_registers_after_power_on(board, simulator):
-    assert simulator.told(lambda: board.read_registers(), 1) == ["PR  registers read"]
+    assert_told(simulator, lambda: board.read_registers(), "PR  registers read")
     registers = board.read_registers()
     for name in ("PORTB", "PORTC", "PORTD", "PORTE", "DDRB", "DDRC", "DDRD", "DDRE"):
         assert getattr(registers, name) == getattr(POWER_ON, name), name
@@ -141,17 +151,17 @@ def test_write_whole_registers(board, simulator):
     written = kelvo.Registers(
         PORTB=0x40, PORTC=0x0F, PORTE=0x02, DDRB=0xC0, DDRC=0xF0, DDRE=0x02, PINB=0x55
     )
-    told = simulator.told(lambda: board.write_registers(written), 1)
-    assert told == ["PW  PORT 40 0F 00 02  DDR C0 F0 00 02  PIN 55 00 00 00 (ignored)"]
+    assert_told(simulator, lambda: board.write_registers(written),
+                "PW  PORT 40 0F 00 02  DDR C0 F0 00 02  PIN 55 00 00 00 (ignored)")
     read = board.read_registers()
     assert (read.PORTB, read.DDRC) == (0x40, 0xF0)
     assert read.PINB & 0xC0 == 0x40  # the outputs read what PORTB drives
 
 
 def test_write_some_registers_by_name(board, simulator):
-    told = simulator.told(lambda: board.write_registers({"portd": 0x81, "DDRD": 0x01}), 2)
-    assert told[0] == "PR  registers read"
-    assert told[1].startswith("PW  PORT 00 0F 81 02  DDR C0 00 01 02  PIN ")
+    assert_told(simulator, lambda: board.write_registers({"portd": 0x81, "DDRD": 0x01}),
+                "PR  registers read",
+                re.compile(r"PW  PORT 00 0F 81 02  DDR C0 00 01 02  PIN .. .. .. .. \(ignored\)"))
     assert board.read_registers().PORTD == 0x81
 
 
@@ -165,7 +175,7 @@ def test_write_some_registers_by_name(board, simulator):
     ],
 )
 def test_set_led(board, simulator, led, on, told, portb_bit):
-    assert simulator.told(lambda: board.set_led(led, on), 1) == [told]
+    assert_told(simulator, lambda: board.set_led(led, on), told)
     assert board.read_registers().PORTB & (0x40 if led == 1 else 0x80) == portb_bit
 
 
@@ -174,26 +184,30 @@ def test_set_led(board, simulator, led, on, told, portb_bit):
     [
         pytest.param("Hello\nWorld", 'D  LCD "Hello" / "World"', id="two lines"),
         pytest.param("Привет\nмир", 'D  LCD "Привет" / "мир"', id="Cyrillic, in Windows-1251"),
-        pytest.param("x" * 36, 'D  LCD "' + "x" * 36 + '" / ""', id="36 characters, the limit"),
+        # The window sends a one-line text with a second line of a space.
+        pytest.param("x" * 36, 'D  LCD "' + "x" * 36 + '" / " "', id="36 characters, the limit"),
         pytest.param("a\u263ab\nc", 'D  LCD "a?b" / "c"', id="a character the LCD lacks"),
     ],
 )
 def test_write_lcd(board, simulator, text, told):
-    assert simulator.told(lambda: board.write_lcd(text), 1)[0] == told
+    assert_told(simulator, lambda: board.write_lcd(text), told)
 
 
 @pytest.mark.parametrize(
     "arguments, told",
     [
-        pytest.param(("off",), "V 00  DAC off", id="off"),
-        pytest.param(("level", 128), "V 01  DAC level 128", id="level"),
-        pytest.param(("sawtooth", 10, 200), "V 02  DAC sawtooth 10..200", id="sawtooth"),
-        pytest.param(("Triangle", 0, 255), "V 03  DAC triangle 0..255", id="triangle, any case"),
-        pytest.param(("square", 200, 10), "V 04  DAC square 200..10", id="square downwards"),
+        pytest.param(("off",), ["V 00  DAC off"], id="off"),
+        pytest.param(("level", 128), ["V 00  DAC off", "V 01  DAC level 128"], id="level"),
+        pytest.param(("sawtooth", 10, 200), ["V 00  DAC off", "V 02  DAC sawtooth 10..200"],
+                     id="sawtooth"),
+        pytest.param(("Triangle", 0, 255), ["V 00  DAC off", "V 03  DAC triangle 0..255"],
+                     id="triangle, any case"),
+        pytest.param(("square", 200, 10), ["V 00  DAC off", "V 04  DAC square 200..10"],
+                     id="square downwards"),
     ],
 )
 def test_set_dac(board, simulator, arguments, told):
-    assert simulator.told(lambda: board.set_dac(*arguments), 1)[-1] == told
+    assert_told(simulator, lambda: board.set_dac(*arguments), *told)
 
 
 def test_a_dac_level_shows_on_adc0(board):
@@ -238,3 +252,17 @@ def test_help_shows_the_docstrings():
                    "write_lcd", "set_dac", "sample", "close"):
         assert getattr(kelvo.Board, method).__doc__, method
         assert method in text
+
+
+def test_a_board_gone_and_back(start_simulator):
+    # The port vanishes after the second command (open, one read) and comes back 1.5 s later.
+    simulator = start_simulator(options=["--vanish-after", "2", "--return-after", "1.5"])
+    with kelvo.Board("COM1") as board:
+        board.read_adc()
+        assert simulator.wait_for("the port vanished")
+        with pytest.raises((kelvo.NoAnswer, kelvo.PortMissing)):
+            board.read_adc()
+        assert not board.present()
+        assert simulator.wait_for("kelvo-sim: the board is on", times=2)  # back
+        assert board.present()
+        assert len(board.read_adc()) == 8

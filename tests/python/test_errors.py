@@ -1,10 +1,17 @@
 """Every way a call fails, as the exception named for it with the library's message."""
 
 import ctypes
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
 
 import pytest
 
 import kelvo
+from conftest import SOURCE
 from kelvo import _library, errors
 
 
@@ -63,18 +70,39 @@ def test_something_else_answers(start_simulator):
     assert str(raised.value) == last_error() != ""
 
 
-def test_a_port_that_leads_nowhere(config_home):
-    with pytest.raises(kelvo.PortMissing) as raised:
-        kelvo.Board("COM2")
-    assert str(raised.value) == last_error() != ""
+def make_file(home: Path) -> str:
+    (home / "plain-file").write_text("")
+    return str(home / "plain-file")
 
 
-def test_a_file_is_no_serial_device(config_home):
-    path = config_home / "plain-file"
-    path.write_text("")
-    with pytest.raises(kelvo.NotSerial) as raised:
-        kelvo.Board(str(path))
-    assert str(raised.value) == last_error() != ""
+def make_folder(home: Path) -> str:
+    (home / "folder").mkdir()
+    return str(home / "folder")
+
+
+def make_link_loop(home: Path) -> str:
+    (home / "loop").symlink_to(home / "loop")
+    return str(home / "loop")
+
+
+@pytest.mark.parametrize(
+    "make_port, exception",
+    [
+        pytest.param(lambda home: "COM2", kelvo.PortMissing, id="COM2 leads nowhere"),
+        pytest.param(lambda home: str(home / "none" / "tty"), kelvo.PortMissing,
+                     id="a path to nothing"),
+        pytest.param(make_file, kelvo.NotSerial, id="a plain file"),
+        pytest.param(make_folder, kelvo.NotSerial, id="a folder"),
+        pytest.param(make_link_loop, kelvo.PortFailed, id="a link that leads to itself"),
+    ],
+)
+def test_a_port_that_does_not_open(config_home, make_port, exception):
+    port = make_port(config_home)
+    with pytest.raises(exception) as raised:
+        kelvo.Board(port)
+    assert type(raised.value) is exception
+    assert str(raised.value) == last_error()
+    assert str(raised.value).startswith(port + ": ")
 
 
 def test_a_busy_port(board):
@@ -138,3 +166,34 @@ def test_the_library_checks_for_null_pointers():
     assert last_error() != ""
     assert library.kelvo_open(b"COM1", None) == kelvo.BadArgument.status
     assert library.kelvo_read_adc(None, (ctypes.c_uint16 * 8)(), None) == -8
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="needs root, to become another user")
+def test_a_port_this_user_may_not_open(simulator, tmp_path):
+    # The simulator's pty belongs to root (mode 620); another user, here nobody, may not
+    # read it. The package and the library are copied where nobody can read them.
+    device = kelvo.survey("COM1").device
+    shared = Path(tempfile.mkdtemp(prefix="kelvo-permission-"))
+    try:
+        shutil.copytree(SOURCE / "python" / "kelvo", shared / "kelvo")
+        shutil.copy(os.environ["KELVO_LIBRARY"], shared / "libkelvo.so.1")
+        for path in [shared, *shared.rglob("*")]:
+            path.chmod(0o755)
+        code = (
+            "import kelvo\n"
+            "try:\n"
+            f"    kelvo.Board({device!r})\n"
+            "except kelvo.KelvoError as error:\n"
+            "    print(type(error).__name__, error)\n"
+        )
+        result = subprocess.run(
+            ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+             sys.executable, "-c", code],
+            env={"PYTHONPATH": str(shared), "KELVO_LIBRARY": str(shared / "libkelvo.so.1"),
+                 "PYTHONDONTWRITEBYTECODE": "1", "PATH": os.environ.get("PATH", "")},
+            capture_output=True, text=True, timeout=60, cwd=shared,
+        )
+    finally:
+        shutil.rmtree(shared)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith("PermissionDenied "), result.stdout

@@ -44,10 +44,11 @@ def test_columns_are_those_of_kelvo_cli_log(simulator, registers, options):
 
 def test_the_reference_goes_first_then_a_read_each_period(board, simulator):
     board.set_reference("IntRef")
-    start = len(simulator.journal())
-    rows = board.sample(0.5, 0.1)
+    assert simulator.wait_for("AF 02  reference IntRef")
+    rows = kelvo.Samples()
+    expected = ["AF 02  reference IntRef"] + ["AR  ADC read"] * 5
+    assert simulator.told(lambda: rows.extend(board.sample(0.5, 0.1)), expected) == expected
     assert len(rows) == 5
-    assert simulator.journal()[start:] == ["AF 02  reference IntRef"] + ["AR  ADC read"] * 5
     assert all(row["ADC7_V"] == pytest.approx(1.1, abs=0.01) for row in rows)
 
 
@@ -167,5 +168,5 @@ def test_ctrl_c_ends_sampling_with_the_rows_so_far(simulator):
     finally:
         child.kill()
     assert child.returncode == 0, err
-    assert int(out.split()[0]) >= 3
+    assert int(out.split()[0]) >= 2  # the third read may be the one interrupted
     assert simulator.wait_for("Q  the PC said goodbye")
