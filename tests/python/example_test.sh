@@ -20,12 +20,14 @@ assert image.shape[:2] == (450, 600), image.shape
 PY
     ;;
 notebook)
-    executed=$output/adc_vs_dac.nbconvert.ipynb
+    executed=$output/adc_vs_dac-executed.ipynb
     rm -f "$executed"
     # nbconvert's own module, so that no jupyter program on PATH is needed; the kernel is
-    # ipykernel under the same Python.
-    "$python" -m nbconvert --execute --to notebook --ExecutePreprocessor.timeout=120 \
-        --output-dir "$output" "$examples/adc_vs_dac.ipynb"
+    # ipykernel under the same Python. (The kernel's debugger warns of frozen modules.)
+    # Plots show inline, as in Jupyter, only when no other backend is asked for.
+    env -u MPLBACKEND PYDEVD_DISABLE_FILE_VALIDATION=1 \
+        "$python" -m nbconvert --execute --to notebook --ExecutePreprocessor.timeout=120 \
+        --output-dir "$output" --output adc_vs_dac-executed "$examples/adc_vs_dac.ipynb"
     "$python" - "$executed" <<'PY'
 import sys
 import nbformat
