@@ -1,13 +1,11 @@
 // One ADC read through libkelvo from C++: the same call that the Python package's
 // Board.read_adc() makes through ctypes, timed the same way, so that bench/python_bench.py can
-// put the two side by side. Prints one line: reads=N median_us=M mean_us=A.
+// put the two side by side. Prints the microseconds of each read on one line.
 //   kelvo_read_bench PORT READS
 #include <kelvo.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,8 @@ int main(int argc, char** argv) {
     micros.reserve(static_cast<std::size_t>(reads));
     std::uint16_t codes[KELVO_ADC_CHANNELS];
     double volts[KELVO_ADC_CHANNELS];
+    // Not timed, as the Python side's first read is not.
+    kelvo_read_adc(board, codes, volts);
     for (int i = 0; i < reads; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const kelvo_status status = kelvo_read_adc(board, codes, volts);
@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     kelvo_close(board);
-    const double mean = std::accumulate(micros.begin(), micros.end(), 0.0) / reads;
-    std::sort(micros.begin(), micros.end());
-    std::printf("reads=%d median_us=%.1f mean_us=%.1f\n", reads, micros[micros.size() / 2], mean);
+    for (const double read : micros) std::printf("%.1f ", read);
+    std::printf("\n");
     return 0;
 }

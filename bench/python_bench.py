@@ -26,9 +26,9 @@ sys.path.insert(0, str(SOURCE / "python"))
 sys.path.insert(0, str(SOURCE / "tests" / "python"))
 
 
-def python_reads(kelvo, reads: int) -> list[float]:
-    with kelvo.Board("COM1") as board:
-        board.read_adc()  # the first read may open the port again
+def python_reads(kelvo, port: str, reads: int) -> list[float]:
+    with kelvo.Board(port) as board:
+        board.read_adc()  # not timed, as the C++ side's first read is not
         micros = []
         for _ in range(reads):
             start = time.perf_counter()
@@ -37,33 +37,51 @@ def python_reads(kelvo, reads: int) -> list[float]:
     return micros
 
 
-def cpp_reads(program: Path, reads: int) -> dict[str, float]:
+def cpp_reads(program: Path, port: str, reads: int) -> list[float]:
     line = subprocess.run(
-        [str(program), "COM1", str(reads)], capture_output=True, text=True, check=True
+        [str(program), port, str(reads)], capture_output=True, text=True, check=True
     ).stdout
-    return {key: float(value) for key, value in (part.split("=") for part in line.split())}
+    return [float(value) for value in line.split()]
 
 
-def sampling(kelvo, seconds: float, period: float) -> None:
-    with kelvo.Board("COM1") as board:
+def compare_reads(kelvo, program: Path, port: str, what: str, reads: int, rounds: int) -> None:
+    """Rounds of C++ and Python reads, taking turns, so that a busy moment of the machine
+    falls on both."""
+    python, cpp = [], []
+    for _ in range(rounds):
+        cpp += cpp_reads(program, port, reads)
+        python += python_reads(kelvo, port, reads)
+    print(f"One ADC read, {what}, {rounds} x {reads} reads each:")
+    for name, micros in (("C++", cpp), ("Python", python)):
+        print(f"  {name:6} median {statistics.median(micros):8.1f} us  "
+              f"mean {statistics.mean(micros):8.1f} us")
+    print(f"  Python - C++: {statistics.median(python) - statistics.median(cpp):+.1f} us "
+          f"(median), Python / C++: {statistics.median(python) / statistics.median(cpp):.4f} "
+          f"(median), {statistics.mean(python) / statistics.mean(cpp):.4f} (mean)")
+
+
+def sampling(kelvo, port: str, seconds: float, period: float) -> None:
+    with kelvo.Board(port) as board:
         rows = board.sample(seconds, period)
     times = [datetime.datetime.fromisoformat(row["time"]).timestamp() for row in rows]
-    expected = round(seconds / period)
-    span = times[-1] - times[0]
-    mean_period = span / (len(times) - 1)
-    lateness = [moment - (times[0] + index * period) for index, moment in enumerate(times)]
-    print(f"sample({seconds:g} s, {period:g} s): {len(rows)} rows of {expected} due, "
-          f"{rows.missed} missed")
-    print(f"  mean period {mean_period * 1000:.3f} ms "
-          f"({(mean_period - period) / period * 100:+.3f} %), last row "
-          f"{lateness[-1] * 1000:+.1f} ms from its slot, worst {max(lateness) * 1000:+.1f} ms, "
-          f"earliest {min(lateness) * 1000:+.1f} ms (row times have millisecond steps)")
+    # Each row against its slot of the schedule, counted from the first row.
+    slots = [round((moment - times[0]) / period) for moment in times]
+    lateness = [moment - (times[0] + slot * period) for moment, slot in zip(times, slots)]
+    due = round(seconds / period)
+    mean_period = (times[-1] - times[0]) / slots[-1]
+    print(f"sample({seconds:g} s, {period:g} s), line timing on: {len(rows)} rows of {due} "
+          f"due ({due - len(rows)} slots skipped after an overrun), {rows.missed} missed")
+    print(f"  period over the run {mean_period * 1000:.3f} ms "
+          f"({(mean_period - period) / period * 100:+.4f} %); rows from their slots: last "
+          f"{lateness[-1] * 1000:+.1f} ms, median {statistics.median(lateness) * 1000:+.1f} ms, "
+          f"worst {max(lateness) * 1000:+.1f} ms (row times have millisecond steps)")
 
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=str(SOURCE / "build"))
-    parser.add_argument("--reads", type=int, default=300)
+    parser.add_argument("--reads", type=int, default=200)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--period", type=float, default=0.1)
     arguments = parser.parse_args()
@@ -74,23 +92,24 @@ def main() -> None:
     import kelvo
     from simulator import Simulator, dead_ports
 
+    program = build / "bin" / "kelvo_read_bench"
     with tempfile.TemporaryDirectory() as folder:
         home = Path(folder) / "config"
         dead_ports(home)
         os.environ["XDG_CONFIG_HOME"] = str(home)
-        simulator = Simulator(str(build / "bin" / "kelvo-sim"), home, 1, ["--line-speed"])
+        simulators = [
+            Simulator(str(build / "bin" / "kelvo-sim"), home, 1, ["--quiet"]),
+            Simulator(str(build / "bin" / "kelvo-sim"), home, 2, ["--quiet", "--line-speed"]),
+        ]
         try:
-            python = python_reads(kelvo, arguments.reads)
-            cpp = cpp_reads(build / "bin" / "kelvo_read_bench", arguments.reads)
-            median = statistics.median(python)
-            print(f"One ADC read, line timing on, {arguments.reads} reads:")
-            print(f"  C++    median {cpp['median_us']:8.1f} us  mean {cpp['mean_us']:8.1f} us")
-            print(f"  Python median {median:8.1f} us  mean {statistics.mean(python):8.1f} us")
-            print(f"  Python / C++: {median / cpp['median_us']:.4f} (median), "
-                  f"{statistics.mean(python) / cpp['mean_us']:.4f} (mean)")
-            sampling(kelvo, arguments.seconds, arguments.period)
+            compare_reads(kelvo, program, "COM1", "line timing off", arguments.reads,
+                          arguments.rounds)
+            compare_reads(kelvo, program, "COM2", "line timing on", arguments.reads,
+                          arguments.rounds)
+            sampling(kelvo, "COM2", arguments.seconds, arguments.period)
         finally:
-            simulator.stop()
+            for simulator in simulators:
+                simulator.stop()
 
 
 if __name__ == "__main__":
