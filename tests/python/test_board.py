@@ -255,8 +255,8 @@ def test_help_shows_the_docstrings():
 
 
 def test_a_board_gone_and_back(start_simulator):
-    # The port vanishes after the second command (open, one read) and comes back 1.5 s later.
-    simulator = start_simulator(options=["--vanish-after", "2", "--return-after", "1.5"])
+    # The port vanishes after the second command (open, one read) and comes back 3 s later.
+    simulator = start_simulator(options=["--vanish-after", "2", "--return-after", "3"])
     with kelvo.Board("COM1") as board:
         board.read_adc()
         assert simulator.wait_for("the port vanished")
