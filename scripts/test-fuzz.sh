@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 build=build-fuzz
 start=$SECONDS
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELVO_WERROR=ON -DKELVO_BUILD_TESTS=OFF -DKELVO_FUZZ=ON \
     -DKELVO_SANITIZE=fuzzer-no-link,address,undefined
 cmake --build "$build" --target kelvo_fuzzers -j"$(nproc)"

@@ -26,7 +26,8 @@ show_reports() {
 }
 
 start=$SECONDS
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DKELVO_WERROR=ON \
     -DKELVO_SANITIZE=address,undefined
 cmake --build "$build" -j"$(nproc)" || { show_reports; exit 1; }

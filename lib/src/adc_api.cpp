@@ -1,6 +1,7 @@
 // The ADC: its reference and the eight readings in codes and volts.
 
 #include <cmath>
+#include <sstream>
 
 #include "board.h"
 #include "board_handle.h"
@@ -16,16 +17,17 @@ extern "C" {
 kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference, double volts) {
     return Guarded([&] {
         if (!board) return NullArgument("board");
-        if (reference < KELVO_REF_AREF || reference > KELVO_REF_INTERNAL) {
-            return Fail(KELVO_ERR_BAD_ARGUMENT, "reference " +
-                                                    std::to_string(static_cast<int>(reference)) +
+        // Compared as the int that a C caller passed, which may be none of the values.
+        const int index = static_cast<int>(reference);
+        if (index < KELVO_REF_AREF || index > KELVO_REF_INTERNAL) {
+            return Fail(KELVO_ERR_BAD_ARGUMENT, "reference " + std::to_string(index) +
                                                     " is none of AREF (0), AVCC (1), IntRef (2)");
         }
         // The window holds the reference in single precision.
         if (reference != KELVO_REF_INTERNAL && !(volts > 0 && std::isfinite(float(volts)))) {
-            return Fail(
-                KELVO_ERR_BAD_ARGUMENT,
-                "the reference voltage must be above 0 and finite, not " + std::to_string(volts));
+            std::ostringstream words;
+            words << "the reference voltage must be above 0 and finite, not " << volts;
+            return Fail(KELVO_ERR_BAD_ARGUMENT, words.str());
         }
         if (const kelvo_status status = ReadyPort(*board); status != KELVO_OK) return status;
         if (!BoardSetAdcRef(board->port, reference)) return StoppedAnswering(*board, "reference");
