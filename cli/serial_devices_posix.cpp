@@ -184,7 +184,8 @@ Outcome LinkPortUnder(const LinkSettings& settings, const MachineFolders& folder
     const fs::path& sys = folders.sys;
     const fs::path device = DeviceToLink(settings.device, dev);
     const std::string tty = TtyName(device, dev);
-    if (IsSystemConsole(tty, sys) || IsSystemConsole(device.filename().string(), sys)) {
+    const SystemConsoles consoles(sys);
+    if (consoles.Contains(tty) || consoles.Contains(device.filename().string())) {
         return Refused(outcome, device.string() +
                                     " is the system's console: kelvo-cli never sends a board "
                                     "anything there");

@@ -22,9 +22,18 @@ std::vector<std::filesystem::path> MachineSerialDevicesUnder(const MachineFolder
 std::optional<std::filesystem::path> DevicePathForPortUnder(std::string_view name,
                                                             const MachineFolders& folders);
 
-// Whether the tty by name ("ttyUSB0") is one of the machine's consoles: /dev/console, /dev/tty,
-// a virtual console, or a device the kernel writes its console to (booted with console=ttyS0,
-// ttyUSB0 or ttyACM0). Never a board's port, never opened or written by us.
-bool IsSystemConsole(const std::string& tty, const std::filesystem::path& sys_root);
+// The machine's consoles, read once: /dev/console, /dev/tty, the virtual consoles, and the
+// devices the kernel writes its console to (booted with console=ttyS0, ttyUSB0 or ttyACM0).
+// Never a board's port, never opened or written by us.
+class SystemConsoles {
+  public:
+    explicit SystemConsoles(const std::filesystem::path& sys_root);
+
+    // Whether the tty by name ("ttyUSB0") is one of them.
+    bool Contains(const std::string& tty) const;
+
+  private:
+    std::vector<std::string> active_;  // sys_root/class/tty/console/active
+};
 
 }  // namespace kelvo

@@ -63,10 +63,11 @@ fs::path PortsFolder() {
 std::vector<fs::path> MachineSerialDevicesUnder(const MachineFolders& folders) {
     const fs::path& dev_root = folders.dev;
     const fs::path& sys_root = folders.sys;
+    const SystemConsoles consoles(sys_root);
     std::vector<fs::path> devices;
     for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
         for (const auto& [number, name] : NumberedEntries(dev_root, prefix)) {
-            if (IsSystemConsole(name, sys_root)) continue;
+            if (consoles.Contains(name)) continue;
             if (prefix == std::string_view("ttyS") && !IsFittedUart(sys_root, name)) continue;
             devices.push_back(dev_root / name);
         }

@@ -15,19 +15,19 @@ bool IsVirtualConsole(const std::string& tty) {
            std::all_of(tty.begin() + 3, tty.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The consoles the kernel writes to, as sys_root/class/tty/console/active lists them: any
-// kind of tty ("ttyS0", "ttyUSB0", "ttyACM0" as booted with console=...) and "tty0".
-std::vector<std::string> ActiveConsoles(const std::filesystem::path& sys_root) {
-    std::ifstream active(sys_root / "class" / "tty" / "console" / "active");
-    return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
-}
-
 }  // namespace
 
-bool IsSystemConsole(const std::string& tty, const std::filesystem::path& sys_root) {
+// The kernel lists its consoles in one line: any kind of tty ("ttyS0", "ttyUSB0", "ttyACM0" as
+// booted with console=...) and "tty0".
+SystemConsoles::SystemConsoles(const std::filesystem::path& sys_root) {
+    std::ifstream active(sys_root / "class" / "tty" / "console" / "active");
+    active_.assign(std::istream_iterator<std::string>(active),
+                   std::istream_iterator<std::string>());
+}
+
+bool SystemConsoles::Contains(const std::string& tty) const {
     if (tty == "console" || tty == "tty" || IsVirtualConsole(tty)) return true;
-    const std::vector<std::string> consoles = ActiveConsoles(sys_root);
-    return std::find(consoles.begin(), consoles.end(), tty) != consoles.end();
+    return std::find(active_.begin(), active_.end(), tty) != active_.end();
 }
 
 }  // namespace kelvo
