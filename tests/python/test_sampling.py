@@ -151,12 +151,12 @@ def test_a_board_gone_meanwhile_gives_no_rows_and_the_reference_again(start_simu
             assert following[0].endswith("AF 01  reference AVCC"), following[0]
 
 
-def test_ctrl_c_ends_sampling_with_the_rows_so_far(simulator):
+def test_ctrl_c_ends_sampling_without_an_end_with_the_rows_so_far(simulator):
     child = subprocess.Popen(
         [sys.executable, "-c",
          "import kelvo\n"
          "with kelvo.Board('COM1') as board:\n"
-         "    rows = board.sample(60, 0.1)\n"
+         "    rows = board.sample(None, 0.1)\n"
          "print(len(rows), 'rows')\n"],
         env={**os.environ, "PYTHONPATH": str(SOURCE / "python")},
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
