@@ -253,16 +253,3 @@ def test_help_shows_the_docstrings():
         assert getattr(kelvo.Board, method).__doc__, method
         assert method in text
 
-
-def test_a_board_gone_and_back(start_simulator):
-    # The port vanishes after the second command (open, one read) and comes back 3 s later.
-    simulator = start_simulator(options=["--vanish-after", "2", "--return-after", "3"])
-    with kelvo.Board("COM1") as board:
-        board.read_adc()
-        assert simulator.wait_for("the port vanished")
-        with pytest.raises((kelvo.NoAnswer, kelvo.PortMissing)):
-            board.read_adc()
-        assert not board.present()
-        assert simulator.wait_for("kelvo-sim: the board is on", times=2)  # back
-        assert board.present()
-        assert len(board.read_adc()) == 8

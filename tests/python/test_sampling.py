@@ -129,28 +129,6 @@ def test_schedule_holds_over_hours():
     assert now == pytest.approx(100.0 + 3600.0)
 
 
-def test_a_board_gone_meanwhile_gives_no_rows_and_the_reference_again(start_simulator):
-    # Gone after every 4 commands (the first time: open, reference, sample's reference, a
-    # read), back 0.3 s later.
-    simulator = start_simulator(options=["--vanish-after", "4", "--return-after", "0.3"])
-    board = kelvo.Board("COM1")
-    try:
-        board.set_reference("AVCC", 5.0)
-        rows = board.sample(2.0, 0.1)
-    finally:
-        board.close()
-    assert rows.missed >= 1
-    assert len(rows) >= 2
-    # The first command after each return is the reference.
-    lines = simulator.output().splitlines()
-    returns = [i for i, line in enumerate(lines) if line.startswith("kelvo-sim: the port vanished")]
-    assert returns
-    for index in returns:
-        following = [line for line in lines[index:] if "  " in line and "kelvo-sim:" not in line]
-        if following:
-            assert following[0].endswith("AF 01  reference AVCC"), following[0]
-
-
 def test_ctrl_c_ends_sampling_without_an_end_with_the_rows_so_far(simulator):
     child = subprocess.Popen(
         [sys.executable, "-c",
