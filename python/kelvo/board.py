@@ -65,10 +65,12 @@ class Board:
         PermissionDenied, NotSerial or PortFailed when the port does not open."""
         if not isinstance(port, str) or "\0" in port:
             raise BadArgument(f"a port is named by a text such as COM1, not {port!r}")
+        # Kept with the handle, so that closing works even while the interpreter shuts down.
+        self._library = _library.library()
         handle = ctypes.c_void_p()
-        _library.check(_library.library().kelvo_open(port.encode(), ctypes.byref(handle)))
+        _library.check(self._library.kelvo_open(port.encode(), ctypes.byref(handle)))
         self._handle: ctypes.c_void_p | None = handle
-        self._port = _library.text(_library.library().kelvo_port_name(handle))
+        self._port = _library.text(self._library.kelvo_port_name(handle))
         self._lock = threading.RLock()
 
     def __repr__(self) -> str:
@@ -95,8 +97,7 @@ class Board:
         with self._lock:
             if self._handle is None:
                 raise BadArgument(f"the board on {self._port} is closed")
-            library = _library.library()
-            _library.check(getattr(library, function)(self._handle, *arguments))
+            _library.check(getattr(self._library, function)(self._handle, *arguments))
 
     @property
     def port(self) -> str:
@@ -115,7 +116,7 @@ class Board:
         if handle is not None:
             with self._lock:
                 self._handle = None
-                _library.library().kelvo_close(handle)
+                self._library.kelvo_close(handle)
 
     def present(self) -> bool:
         """True when the board answers the identity request now; False when nothing or

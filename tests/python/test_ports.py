@@ -117,3 +117,58 @@ def test_where_the_library_is_looked_for(monkeypatch):
     places = _library.candidates()
     assert places[0] == str(Path(_library.__file__).parent / "libkelvo.so.1")
     assert places[-1] == "libkelvo.so.1"
+
+
+class FakeWinreg:
+    """The registry as Kelvo Demo's setup program leaves it: its uninstall key with the
+    folder it installed into."""
+
+    HKEY_CURRENT_USER = "HKCU"
+
+    def __init__(self, keys):
+        self.keys = keys
+
+    def OpenKey(self, root, name):
+        if (root, name) not in self.keys:
+            raise FileNotFoundError(name)
+        values = self.keys[(root, name)]
+
+        class Key:
+            def __enter__(self):
+                return values
+
+            def __exit__(self, *exc):
+                return False
+
+        return Key()
+
+    def QueryValueEx(self, values, name):
+        return values[name], 1
+
+
+@pytest.mark.parametrize(
+    "registry, expected_folders",
+    [
+        pytest.param({"InstallLocation": "D:/Apps/Kelvo"},
+                     ["D:/Apps/Kelvo", "C:/Users/student/AppData/Local/Programs/Kelvo Demo"],
+                     id="installed: its folder, then the default one"),
+        pytest.param(None, ["C:/Users/student/AppData/Local/Programs/Kelvo Demo"],
+                     id="no setup recorded: the default folder"),
+    ],
+)
+def test_where_the_library_is_looked_for_on_windows(monkeypatch, registry, expected_folders):
+    from kelvo import _library
+
+    keys = {}
+    if registry is not None:
+        keys[("HKCU", r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvo Demo")] = registry
+    monkeypatch.setitem(sys.modules, "winreg", FakeWinreg(keys))
+    monkeypatch.setattr(_library, "_WINDOWS", True)
+    monkeypatch.setattr(_library, "_FILE_NAME", "kelvo.dll")
+    monkeypatch.setattr(_library.ctypes.util, "find_library", lambda name: None)
+    monkeypatch.delenv("KELVO_LIBRARY")
+    monkeypatch.setenv("LOCALAPPDATA", "C:/Users/student/AppData/Local")
+    package = Path(_library.__file__).parent
+    assert _library.candidates() == [str(package / "kelvo.dll")] + [
+        str(Path(folder) / "kelvo.dll") for folder in expected_folders
+    ]
