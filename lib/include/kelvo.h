@@ -9,8 +9,10 @@
  * for each action instead): a script that reads the ADC in a loop would otherwise pay an opening
  * for every read, and between two openings another program could take the port or send the
  * board something. When the device goes away (cable, USB adapter, a restarted simulator), the
- * next call opens the port again by its name. A handle is used by one thread at a time;
- * different handles (different ports) may be used by different threads at once.
+ * next call opens the port again by its name; so it does after a reply that did not come in
+ * full, so that the rest of a late reply is never read as the next answer. A handle is used by
+ * one thread at a time; different handles (different ports) may be used by different threads
+ * at once.
  *
  * Time-outs are the board's: each byte of a reply is waited for at most 101 ms, so a silent
  * board makes a call return within a few tenths of a second. */
@@ -115,7 +117,9 @@ KELVO_API const char* kelvo_port_name(const kelvo_board* board);
 KELVO_API kelvo_status kelvo_present(kelvo_board* board);
 
 /* The identity text (at most 39 characters) and the crystal text (at most 15); buffers of
- * KELVO_IDENTITY_SIZE and KELVO_CRYSTAL_SIZE bytes always hold them. */
+ * KELVO_IDENTITY_SIZE and KELVO_CRYSTAL_SIZE bytes always hold them. An answer that is no
+ * KelvoM board's still comes back, with KELVO_ERR_NOT_KELVO; on any other failure and on
+ * KELVO_ERR_BUFFER_TOO_SMALL the text is "" (when size is at least 1). */
 KELVO_API kelvo_status kelvo_identity(kelvo_board* board, char* text, size_t size);
 KELVO_API kelvo_status kelvo_crystal(kelvo_board* board, char* text, size_t size);
 
@@ -169,7 +173,10 @@ KELVO_API kelvo_status kelvo_write_registers(kelvo_board* board, const kelvo_reg
 KELVO_API kelvo_status kelvo_set_led(kelvo_board* board, int led, int on);
 
 /* The LCD's text: lines separated by "\n", at most 36 characters in all with each line break
- * counting as two (the window's limit). Characters with no Windows-1251 byte show as "?". */
+ * counting as two (the window's limit); a text that ends with a line break has no empty last
+ * line. The lines go as they are (the window wraps them at its width first); the board shows
+ * the first 16 characters of the first two. Characters with no Windows-1251 byte show as "?";
+ * a text that is no UTF-8 is a bad argument. */
 KELVO_API kelvo_status kelvo_write_lcd(kelvo_board* board, const char* text);
 
 typedef enum kelvo_dac_mode {
