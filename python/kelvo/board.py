@@ -63,7 +63,7 @@ class Board:
         """Opens the port and asks for the board's identity. Raises NoAnswer when nothing
         answers, NotKelvo when something else does, PortMissing, PortBusy,
         PermissionDenied, NotSerial or PortFailed when the port does not open."""
-        if not isinstance(port, str) or "\0" in port:
+        if not isinstance(port, str) or "\0" in port or not port.isprintable():
             raise BadArgument(f"a port is named by a text such as COM1, not {port!r}")
         # Kept with the handle, so that closing works even while the interpreter shuts down.
         self._library = _library.library()
@@ -225,10 +225,15 @@ class Board:
     def write_lcd(self, text: str) -> None:
         """Shows text on the two-line LCD: lines separated by "\\n", at most 36 characters in
         all with each line break counting as two (the window's limit; a longer text is a
-        BadArgument). Characters the LCD cannot show become "?"."""
+        BadArgument). The board shows the first 16 characters of the first two lines;
+        characters it cannot show become "?"."""
         if not isinstance(text, str) or "\0" in text:
             raise BadArgument(f"the LCD takes a text without NUL characters, not {text!r}")
-        self._call("kelvo_write_lcd", text.encode())
+        try:
+            encoded = text.encode()
+        except UnicodeEncodeError:
+            raise BadArgument(f"the LCD text is no valid Unicode: {text!r}") from None
+        self._call("kelvo_write_lcd", encoded)
 
     def set_dac(self, mode: str, minimum: int = 0, maximum: int = 255) -> None:
         """Sets the DAC: mode "off", "level" (holds minimum), "sawtooth", "triangle" or

@@ -113,9 +113,17 @@ def test_a_busy_port(board):
     assert board.present()  # the first holder goes on undisturbed
 
 
-def test_a_port_name_that_is_no_text(config_home):
+@pytest.mark.parametrize(
+    "port",
+    [
+        pytest.param(1, id="a number"),
+        pytest.param("COM1\0", id="with NUL"),
+        pytest.param("COM\ud800", id="a lone surrogate"),
+    ],
+)
+def test_a_port_name_that_is_no_text(config_home, port):
     with pytest.raises(kelvo.BadArgument):
-        kelvo.Board(1)
+        kelvo.Board(port)
 
 
 @pytest.mark.parametrize(
@@ -140,6 +148,7 @@ def test_a_port_name_that_is_no_text(config_home):
         pytest.param(lambda board: board.write_lcd("x" * 17 + "\n" + "y" * 18),
                      id="LCD line break counting two"),
         pytest.param(lambda board: board.write_lcd("a\0b"), id="LCD text with NUL"),
+        pytest.param(lambda board: board.write_lcd("a\ud800"), id="LCD text, a lone surrogate"),
         pytest.param(lambda board: board.write_registers({"PORTA": 1}), id="register unknown"),
         pytest.param(lambda board: board.write_registers({"PORTB": 256}), id="register 256"),
         pytest.param(lambda board: board.write_registers(kelvo.Registers(DDRB=-1)),
