@@ -37,11 +37,12 @@ def test_a_board_gone_meanwhile_gives_no_rows_and_the_reference_again(start_simu
         board.close()
     assert rows.missed >= 1
     assert len(rows) >= 2
-    # The first command after each return is the reference.
+    # The first command after each return is the reference. (The journal line of the command
+    # that made the board vanish may follow the vanishing's own line, never its return's.)
     lines = simulator.output().splitlines()
-    returns = [i for i, line in enumerate(lines) if line.startswith("kelvo-sim: the port vanished")]
-    assert returns
-    for index in returns:
-        following = [line for line in lines[index:] if "  " in line and "kelvo-sim:" not in line]
+    returns = [i for i, line in enumerate(lines) if line.startswith("kelvo-sim: the board is on")]
+    assert len(returns) >= 2
+    for index in returns[1:]:
+        following = [line for line in lines[index:] if not line.startswith("kelvo-sim:")]
         if following:
             assert following[0].endswith("AF 01  reference AVCC"), following[0]
