@@ -40,6 +40,10 @@ packages=(
     # The sanitized test run and the fuzz targets: clang with its sanitizer and libFuzzer
     # runtimes.
     clang-14 libclang-rt-14-dev
+    # The Python package kelvo under Debian's /usr/bin/python3: its tests, its offline pip
+    # install and wheel, and the examples' plots and notebook.
+    python3-pytest python3-setuptools python3-wheel python3-pip
+    python3-numpy python3-matplotlib python3-nbconvert python3-nbformat python3-ipykernel
 )
 
 packages+=("$@")
