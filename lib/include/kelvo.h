@@ -61,8 +61,10 @@ KELVO_API const char* kelvo_version(void);
  * thread's next call. */
 KELVO_API const char* kelvo_last_error(void);
 
-/* A short fixed name of a status: "ok", "no answer", "port busy", ... */
-KELVO_API const char* kelvo_status_text(kelvo_status status);
+/* A short fixed name of a status: "ok", "no answer", "port busy", ... The enumerations that
+ * calls take (kelvo_status, kelvo_reference, kelvo_dac_mode) are passed as int, so that any
+ * value a caller gives is checked rather than undefined. */
+KELVO_API const char* kelvo_status_text(int status);
 
 /* ---- Ports --------------------------------------------------------------------------- */
 
@@ -144,8 +146,7 @@ typedef enum kelvo_reference {
  * for KELVO_REF_INTERNAL, which is 2.56 V; above 0 and finite otherwise). A new handle computes
  * volts under AVCC at 5 V, the window's choice at start-up, but sends nothing: the board keeps
  * whatever reference it had until kelvo_set_reference. */
-KELVO_API kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference,
-                                           double volts);
+KELVO_API kelvo_status kelvo_set_reference(kelvo_board* board, int reference, double volts);
 KELVO_API kelvo_status kelvo_get_reference(const kelvo_board* board, kelvo_reference* reference,
                                            double* volts);
 
@@ -190,8 +191,7 @@ typedef enum kelvo_dac_mode {
 /* minimum is the steady level for KELVO_DAC_LEVEL; the waveforms move from minimum to maximum
  * (a maximum below the minimum runs them downwards). Both levels are 0 .. 255 in every mode;
  * only those that the mode uses go to the board. */
-KELVO_API kelvo_status kelvo_set_dac(kelvo_board* board, kelvo_dac_mode mode, int minimum,
-                                     int maximum);
+KELVO_API kelvo_status kelvo_set_dac(kelvo_board* board, int mode, int minimum, int maximum);
 
 #ifdef __cplusplus
 }

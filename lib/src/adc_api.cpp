@@ -14,13 +14,11 @@ using namespace kelvo::lib;
 
 extern "C" {
 
-kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference, double volts) {
+kelvo_status kelvo_set_reference(kelvo_board* board, int reference, double volts) {
     return Guarded([&] {
         if (!board) return NullArgument("board");
-        // Compared as the int that a C caller passed, which may be none of the values.
-        const int index = static_cast<int>(reference);
-        if (index < KELVO_REF_AREF || index > KELVO_REF_INTERNAL) {
-            return Fail(KELVO_ERR_BAD_ARGUMENT, "reference " + std::to_string(index) +
+        if (reference < KELVO_REF_AREF || reference > KELVO_REF_INTERNAL) {
+            return Fail(KELVO_ERR_BAD_ARGUMENT, "reference " + std::to_string(reference) +
                                                     " is none of AREF (0), AVCC (1), IntRef (2)");
         }
         // The window holds the reference in single precision.
@@ -31,7 +29,7 @@ kelvo_status kelvo_set_reference(kelvo_board* board, kelvo_reference reference, 
         }
         if (const kelvo_status status = ReadyPort(*board); status != KELVO_OK) return status;
         if (!BoardSetAdcRef(board->port, reference)) return StoppedAnswering(*board, "reference");
-        board->reference = reference;
+        board->reference = static_cast<kelvo_reference>(reference);
         board->reference_volts = reference == KELVO_REF_INTERNAL ? kInternalReferenceVolts : volts;
         return KELVO_OK;
     });

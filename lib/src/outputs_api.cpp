@@ -86,13 +86,12 @@ kelvo_status kelvo_write_lcd(kelvo_board* board, const char* text) {
     });
 }
 
-kelvo_status kelvo_set_dac(kelvo_board* board, kelvo_dac_mode mode, int minimum, int maximum) {
+kelvo_status kelvo_set_dac(kelvo_board* board, int mode, int minimum, int maximum) {
     return Guarded([&] {
         if (!board) return NullArgument("board");
-        const int index = static_cast<int>(mode);
-        if (index < KELVO_DAC_OFF || index > KELVO_DAC_SQUARE) {
+        if (mode < KELVO_DAC_OFF || mode > KELVO_DAC_SQUARE) {
             return Fail(KELVO_ERR_BAD_ARGUMENT,
-                        "DAC mode " + std::to_string(index) + " is not 0 .. 4");
+                        "DAC mode " + std::to_string(mode) + " is not 0 .. 4");
         }
         if (minimum < 0 || minimum > 255) return LevelOutOfRange("minimum", minimum);
         if (maximum < 0 || maximum > 255) return LevelOutOfRange("maximum", maximum);

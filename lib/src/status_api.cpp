@@ -17,7 +17,7 @@ const char* kelvo_last_error(void) {
     return kelvo::lib::LastError();
 }
 
-const char* kelvo_status_text(kelvo_status status) {
+const char* kelvo_status_text(int status) {
     switch (status) {
         case KELVO_OK:
             return "ok";

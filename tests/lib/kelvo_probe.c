@@ -192,8 +192,7 @@ static kelvo_status Step(const char* step) {
     if (strcmp(step, "registers") == 0) return Registers();
     if (strncmp(step, "registers-write:", 16) == 0) return WriteRegisters(argument);
     if (strncmp(step, "ref:", 4) == 0) {
-        return kelvo_set_reference(board, (kelvo_reference)atoi(argument),
-                                   strtod(Field(step, 2), NULL));
+        return kelvo_set_reference(board, atoi(argument), strtod(Field(step, 2), NULL));
     }
     if (strcmp(step, "get-ref") == 0) {
         kelvo_reference reference;
@@ -204,8 +203,7 @@ static kelvo_status Step(const char* step) {
     }
     if (strcmp(step, "adc") == 0) return Adc();
     if (strncmp(step, "dac:", 4) == 0) {
-        return kelvo_set_dac(board, (kelvo_dac_mode)atoi(argument), atoi(Field(step, 2)),
-                             atoi(Field(step, 3)));
+        return kelvo_set_dac(board, atoi(argument), atoi(Field(step, 2)), atoi(Field(step, 3)));
     }
     if (strncmp(step, "lcd:", 4) == 0) {
         char text[1024];

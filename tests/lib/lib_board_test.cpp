@@ -84,7 +84,7 @@ TEST(LibCallsTest, OpenAnAbsentDevicePath) {
 
 TEST(LibCallsTest, VersionAndStatusNames) {
     EXPECT_STREQ(kelvo_version(), "1.0.0");
-    const std::vector<std::pair<kelvo_status, const char*>> names = {
+    const std::vector<std::pair<int, const char*>> names = {
         {KELVO_OK, "ok"},
         {KELVO_ERR_NO_ANSWER, "no answer"},
         {KELVO_ERR_NOT_KELVO, "not a KelvoM board"},
@@ -96,7 +96,7 @@ TEST(LibCallsTest, VersionAndStatusNames) {
         {KELVO_ERR_BAD_ARGUMENT, "bad argument"},
         {KELVO_ERR_BUFFER_TOO_SMALL, "buffer too small"},
         {KELVO_ERR_NO_MEMORY, "out of memory"},
-        {static_cast<kelvo_status>(42), "unknown status"}};
+        {42, "unknown status"}};
     for (const auto& [status, name] : names) EXPECT_STREQ(kelvo_status_text(status), name);
     kelvo_close(nullptr);
     EXPECT_STREQ(kelvo_port_name(nullptr), "");
