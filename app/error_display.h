@@ -24,33 +24,19 @@ void ShowError(const QString& message);
 void ShowErrorLater(const QString& message);
 
 // Runs a handler of the window framework. An exception abandons the handler where it was
-// raised and is shown by ShowError; nothing unwinds into the framework. True when the handler
-// ran to its end.
+// raised and is shown by show, ShowError unless told; nothing unwinds into the framework. True
+// when the handler ran to its end. A handler whose caller must answer before any box opens
+// (another program waits for that answer at the end of a Windows session, and a modal box
+// inside it held the answer back for good under Wine) shows with ShowErrorLater.
 template <typename Handler>
-bool RunHandler(Handler&& handler) noexcept {
+bool RunHandler(Handler&& handler, void (*show)(const QString&) = ShowError) noexcept {
     try {
         handler();
         return true;
     } catch (const std::exception& error) {
-        ShowError(QString::fromUtf8(error.what()));
+        show(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowError(QString());
-    }
-    return false;
-}
-
-// RunHandler for a handler whose caller must answer before any box opens: another program
-// waits for that answer (the end of a Windows session), and a modal box inside it held the
-// answer back for good under Wine. The error box opens from the event loop afterwards.
-template <typename Handler>
-bool RunHandlerShowingLater(Handler&& handler) noexcept {
-    try {
-        handler();
-        return true;
-    } catch (const std::exception& error) {
-        ShowErrorLater(QString::fromUtf8(error.what()));
-    } catch (...) {
-        ShowErrorLater(QString());
+        show(QString());
     }
     return false;
 }

@@ -63,7 +63,7 @@ void TfrmMain::SaveSettings() {
 }
 
 bool TfrmMain::SaveForSessionEnd() {
-    return RunHandlerShowingLater([this] { SaveSettings(); });
+    return RunHandler([this] { SaveSettings(); }, ShowErrorLater);
 }
 
 void TfrmMain::FinishForSessionEnd() {
