@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,6 @@
 
 namespace kelvo {
 namespace {
-
-const QString kPortValue = QStringLiteral("Port");
-const QString kLanguageValue = QStringLiteral("Language");
 
 // The current user's own file only: no system-wide file (/etc/xdg) stands in for a missing
 // value.
@@ -32,17 +30,15 @@ void CreateIfMissing(const QSettings& settings) {
     QFile(file.absoluteFilePath()).open(QIODevice::WriteOnly);
 }
 
-QString ValueMessage(const char* what, const QString& name) {
-    return QStringLiteral("%1 for '%2'").arg(QLatin1String(what), name);
-}
+}  // namespace
 
-QString ReadText(const QString& name) {
+QString ReadSettingText(const QString& name) {
     const auto settings = OpenSettings();
     CreateIfMissing(*settings);
     const QVariant value = settings->value(name);
     if (!value.isValid()) return {};
     if (value.typeId() != QMetaType::QString) {
-        throw SettingsError(ValueMessage("Invalid data type", name).toStdString());
+        throw SettingsError(SettingsMessage("Invalid data type", name));
     }
     QString text = value.toString();
     const qsizetype nul = text.indexOf(QChar(0));
@@ -50,7 +46,7 @@ QString ReadText(const QString& name) {
     return text;
 }
 
-void WriteText(const QString& name, const QString& text) {
+void WriteSettingText(const QString& name, const QString& text) {
     const auto settings = OpenSettings();
     settings->setValue(name, text);
     settings->sync();
@@ -58,26 +54,8 @@ void WriteText(const QString& name, const QString& text) {
     // did not reach the store counts. Such an error sticks in status() and would hide a failed
     // write, hence the question whether the store can be written at all.
     if (!settings->isWritable() || settings->status() == QSettings::AccessError) {
-        throw SettingsError(ValueMessage("Failed to set data", name).toStdString());
+        throw SettingsError(SettingsMessage("Failed to set data", name));
     }
-}
-
-}  // namespace
-
-QString ReadPortSetting() {
-    return ReadText(kPortValue);
-}
-
-void WritePortSetting(const QString& port_name) {
-    WriteText(kPortValue, port_name);
-}
-
-QString ReadLanguageSetting() {
-    return ReadText(kLanguageValue);
-}
-
-void WriteLanguageSetting(const QString& choice) {
-    WriteText(kLanguageValue, choice);
 }
 
 }  // namespace kelvo

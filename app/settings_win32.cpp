@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "settings_store.h"
 
 #include <windows.h>
 
@@ -10,12 +11,6 @@ namespace kelvo {
 namespace {
 
 constexpr wchar_t kKeyPath[] = L"Software\\_KV-Tools\\KelvoM";
-constexpr wchar_t kPortValue[] = L"Port";
-constexpr wchar_t kLanguageValue[] = L"Language";
-
-std::string ValueMessage(const char* what, const wchar_t* name) {
-    return std::string(what) + " for '" + QString::fromWCharArray(name).toStdString() + "'";
-}
 
 // The program's key below HKEY_CURRENT_USER, created when missing; null when it cannot be had.
 // QSettings is not used here: it would take a REG_BINARY value for text and fall back to
@@ -40,55 +35,45 @@ class Key {
     HKEY handle_ = nullptr;
 };
 
-QString ReadText(const wchar_t* name) {
+// The value's name as the registry takes it.
+const wchar_t* ValueName(const QString& name) {
+    return reinterpret_cast<const wchar_t*>(name.utf16());
+}
+
+}  // namespace
+
+QString ReadSettingText(const QString& name) {
     const Key key(KEY_READ);
     if (key.Handle() == nullptr) return {};
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key.Handle(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key.Handle(), ValueName(name), nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
         size == 0) {
         return {};
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ) {
-        throw SettingsError(ValueMessage("Invalid data type", name));
+        throw SettingsError(SettingsMessage("Invalid data type", name));
     }
     // Room for a terminating NUL that the stored data may lack.
     std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
     DWORD read = size;
-    if (RegQueryValueExW(key.Handle(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
-                         &read) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key.Handle(), ValueName(name), nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &read) != ERROR_SUCCESS) {
         return {};
     }
     return QString::fromWCharArray(data.data());
 }
 
-void WriteText(const wchar_t* name, const QString& value) {
+void WriteSettingText(const QString& name, const QString& value) {
     const Key key(KEY_WRITE);
     const std::wstring text = value.toStdWString();
     const auto size = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
     if (key.Handle() == nullptr ||
-        RegSetValueExW(key.Handle(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       size) != ERROR_SUCCESS) {
-        throw SettingsError(ValueMessage("Failed to set data", name));
+        RegSetValueExW(key.Handle(), ValueName(name), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(text.c_str()), size) != ERROR_SUCCESS) {
+        throw SettingsError(SettingsMessage("Failed to set data", name));
     }
-}
-
-}  // namespace
-
-QString ReadPortSetting() {
-    return ReadText(kPortValue);
-}
-
-void WritePortSetting(const QString& port_name) {
-    WriteText(kPortValue, port_name);
-}
-
-QString ReadLanguageSetting() {
-    return ReadText(kLanguageValue);
-}
-
-void WriteLanguageSetting(const QString& choice) {
-    WriteText(kLanguageValue, choice);
 }
 
 }  // namespace kelvo
