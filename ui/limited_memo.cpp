@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+#include "lcd_text_limit.h"
+
 namespace kelvo {
 namespace {
 
@@ -30,7 +32,7 @@ QString TypedText(const QKeyEvent& event) {
 
 int WindowsTextLength(QStringView text) {
     int length = 0;
-    for (const QChar c : text) length += IsLineBreak(c) ? 2 : 1;
+    for (const QChar c : text) length += IsLineBreak(c) ? kLcdLineBreakLength : 1;
     return length;
 }
 

@@ -17,6 +17,7 @@
 #include "accessible_names.h"
 #include "board_vocabulary.h"
 #include "default_button.h"
+#include "lcd_text_limit.h"
 #include "limited_memo.h"
 #include "main_window_controls.h"
 
@@ -27,10 +28,6 @@ namespace {
 constexpr Qt::Alignment kCentredVertically = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentredAtTop = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment kCentredAtBottom = Qt::AlignHCenter | Qt::AlignBottom;
-
-// What the LCD memo takes, line breaks counted as two characters: two lines of the board's
-// sixteen-character display and a line break.
-constexpr int kLcdTextLimit = 36;
 
 constexpr int kPollingPeriodMs = 1000;
 

@@ -43,7 +43,7 @@ std::optional<int> LcdTextLength(std::string_view utf8) {
         char32_t code_point = 0;
         const std::size_t bytes = Sequence(utf8, code_point);
         if (bytes == 0) return std::nullopt;
-        length += code_point == U'\n' || code_point >= 0x10000 ? 2 : 1;
+        length += code_point == U'\n' ? kLcdLineBreakLength : code_point >= 0x10000 ? 2 : 1;
         utf8.remove_prefix(bytes);
     }
     return length;

@@ -5,13 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lcd_text_limit.h"
+
 namespace kelvo::lib {
 
-// The LCD field of the window takes 36 characters, each line break counted as two.
-inline constexpr int kLcdTextLimit = 36;
-
-// The length of a UTF-8 text as the window's field counts it: UTF-16 units, a line break
-// counted as two. Nothing for a text that is no UTF-8.
+// The length of a UTF-8 text as the window's field counts it against kLcdTextLimit. Nothing
+// for a text that is no UTF-8.
 std::optional<int> LcdTextLength(std::string_view utf8);
 
 // The lines of the text as the board gets them: split at "\n"; a text that ends with a line
