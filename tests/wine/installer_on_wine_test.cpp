@@ -89,6 +89,22 @@ bool KeyExists(const std::string& key) {
     return WineSession::Run("reg", {"query", key}).exit_code == 0;
 }
 
+// What reg.exe tells of the maker's key and all below it, for a failure's message.
+std::string MakersKeyAsPrinted() {
+    const Finished query = WineSession::Run("reg", {"query", "HKCU\\Software\\_KV-Tools", "/s"});
+    return "reg query exited with " + std::to_string(query.exit_code) + ":\n" + query.out +
+           query.err;
+}
+
+// The port that the program saved, as it saves it; true when the registry has it.
+bool SavePort(const std::string& port) {
+    const Finished added =
+        WineSession::Run("reg", {"add", kProgramKey, "/v", "Port", "/d", port, "/f"});
+    return added.exit_code == 0 &&
+           RegistryValues(kProgramKey) ==
+               std::map<std::string, std::string>{{"Port", "REG_SZ " + port}};
+}
+
 // Every file below the folder by its relative path, with a hash of its bytes.
 using FileHashes = std::map<std::string, std::size_t>;
 
@@ -253,16 +269,17 @@ class InstallerOnWine : public ::testing::Test {
 
 // The user's own programs folder, no administrator; uninstalling leaves the user's saved port.
 TEST_F(InstallerOnWine, SilentInstallForTheUserAndUninstallKeepingTheSavedPort) {
-    Reg({"add", kProgramKey, "/v", "Port", "/d", "COM3", "/f"});
+    const std::map<std::string, std::string> saved = {{"Port", "REG_SZ COM3"}};
+    ASSERT_TRUE(SavePort("COM3"));
 
     ASSERT_EQ(Setup({"/S"}), 0);
     ExpectInstalledIn(default_folder_);
     EXPECT_FALSE(fs::exists(desktop_shortcut_));
+    EXPECT_EQ(RegistryValues(kProgramKey), saved) << MakersKeyAsPrinted();
 
     ASSERT_TRUE(UninstallQuietly(default_folder_));
     ExpectRemovedFrom(default_folder_);
-    EXPECT_EQ(RegistryValues(kProgramKey),
-              (std::map<std::string, std::string>{{"Port", "REG_SZ COM3"}}));
+    EXPECT_EQ(RegistryValues(kProgramKey), saved) << MakersKeyAsPrinted();
 }
 
 // Another folder (/D=), an empty one that the user made, with the desktop shortcut. Installing
@@ -359,7 +376,7 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     ConfigHome home;
     SimulatorProcess simulator(KELVO_SIM_PATH, 1);
     WineSession::PointPort(1, home.PortsFolder() / "COM1");
-    Reg({"add", kProgramKey, "/v", "Port", "/d", "COM1", "/f"});
+    ASSERT_TRUE(SavePort("COM1"));
     const fs::path opened = RecordingBrowser(home.Root());
     ASSERT_EQ(Setup({"/S"}), 0);
 
