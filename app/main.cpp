@@ -14,12 +14,14 @@
 #include "main_window.h"
 #include "shutdown_signals.h"
 #include "start_language.h"
+#include "system_font.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Building the application switched the C library to the user's locale; regional numbers
     // go through QLocale, so the C functions keep the point.
     std::setlocale(LC_NUMERIC, "C");
+    kelvo::UseResolvableSystemFont();
     // The application's title, "Kelvo Demo", is the error boxes' caption (ApplicationTitle) and
     // the main window's own. It is not made Qt's display name, which X11 would append to the
     // title of every other window ("О программе — Kelvo Demo").

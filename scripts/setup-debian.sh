@@ -27,10 +27,16 @@ packages=(
     # for Windows is built from libgtest-dev's sources. util-linux's unshare and setpriv make
     # the private /dev that Wine runs in.
     g++-mingw-w64-x86-64-posix wine64 util-linux
+    # Wine's own faces (Tahoma, MS Sans Serif, Marlett): without them Wine takes whatever face
+    # fontconfig offers first for its dialog font, here the TeX math faces that matplotlib
+    # brings, and every window drawn in it shows Latin letters as symbols.
+    fonts-wine
     ninja-build ccache
     # The Windows window test finds, clicks and photographs kelvo-demo.exe's windows; Cyrillic
     # reaches it through the X clipboard, since Wine does not see xdotool's key remapping.
     xdotool xclip
+    # ... and reads what they show with OCR, as a user sees it drawn.
+    tesseract-ocr
     # The Windows installer: makensis with its 64-bit stubs and plug-ins.
     nsis
     # The ADC chart; its source builds for Windows too (dpkg-dev for apt-get source).

@@ -2,6 +2,7 @@
 // starts it (from its own folder), on the X display the test runs with (Xvfb, no window
 // manager), against kelvo-sim mapped as COM1.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using ::testing::HasSubstr;
 
 // The program's maker's key.
 const std::string kMakersKey = "HKCU\\Software\\_KV-Tools";
@@ -165,6 +167,7 @@ TEST_F(WindowOnWine, SavedEnglishSpeaksEnglishAndOpensTheEnglishHelp) {
     const auto chart = WaitForWindowTitled("^ADC chart$", true, 0);
     ASSERT_TRUE(chart) << program->Output();
     Screenshot(*chart, "adc-chart-en.png");
+    EXPECT_THAT(TextOnScreen(*chart), HasSubstr("Save CSV"));
 
     EXPECT_EQ(Words(Reg({"query", kProgramKey, "/v", "Language"})),
               (std::vector<std::string>{kProgramKeyPrinted, "Language", "REG_SZ", "en"}));
@@ -180,6 +183,7 @@ TEST_F(WindowOnWine, MessageBoxInEnglish) {
     const auto box = WaitForWindow(false);
     ASSERT_TRUE(box) << program->Output();
     Screenshot(*box, "invalid-data-type-en.png");
+    EXPECT_THAT(TextOnScreen(*box), HasSubstr("Invalid data type for"));
     PressKeysIn(*box, {"Return"});
     const auto window = WaitForWindow(true);
     ASSERT_TRUE(window) << program->Output();

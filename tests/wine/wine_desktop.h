@@ -60,6 +60,10 @@ void PasteText(const std::string& text);
 // What the X clipboard holds as UTF-8 text.
 std::string ClipboardText();
 
+// The text that the window shows, as OCR reads it off the screen: what a user sees, drawn
+// with the faces that the program got, where the window's own texts say only what it meant.
+std::string TextOnScreen(const ScreenWindow& window);
+
 // Photographs the window into KELVO_WINE_SCREENSHOTS, when that names a folder.
 void Screenshot(const ScreenWindow& window, const std::string& name);
 

@@ -1,14 +1,19 @@
-// The Wine tests' entry: refuses to run where Wine could reach a serial device of the machine,
-// makes the prefix once for every test, and stops its server at the end.
+// The Wine tests' entry: refuses to run where Wine could reach a serial device of the machine
+// or lacks its own fonts, makes the prefix once for every test, and stops its server at the end.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "wine_session.h"
 
 namespace {
+
+// Debian's fonts-wine. Without it Wine draws its dialog font with whatever face fontconfig
+// offers first, and the windows under test show Latin letters as symbols.
+constexpr const char* kWineDialogFace = "/usr/share/wine/fonts/tahoma.ttf";
 
 class WineEnvironment : public ::testing::Environment {
   public:
@@ -32,6 +37,11 @@ int main(int argc, char** argv) {
                      "wine_tests: /dev holds serial devices (%s ...), which Wine would take for "
                      "COM ports; run me through scripts/private-dev.sh\n",
                      devices.front().c_str());
+        return 1;
+    }
+    if (!std::filesystem::exists(kWineDialogFace)) {
+        std::fprintf(stderr, "wine_tests: %s is missing; run scripts/setup-debian.sh\n",
+                     kWineDialogFace);
         return 1;
     }
     ::testing::AddGlobalTestEnvironment(new WineEnvironment);
