@@ -167,7 +167,7 @@ TEST_F(WindowOnWine, SavedEnglishSpeaksEnglishAndOpensTheEnglishHelp) {
     const auto chart = WaitForWindowTitled("^ADC chart$", true, 0);
     ASSERT_TRUE(chart) << program->Output();
     Screenshot(*chart, "adc-chart-en.png");
-    EXPECT_THAT(TextOnScreen(*chart), HasSubstr("Save CSV"));
+    EXPECT_THAT(TextOnScreen(*chart, "Save CSV"), HasSubstr("Save CSV"));
 
     EXPECT_EQ(Words(Reg({"query", kProgramKey, "/v", "Language"})),
               (std::vector<std::string>{kProgramKeyPrinted, "Language", "REG_SZ", "en"}));
@@ -183,7 +183,7 @@ TEST_F(WindowOnWine, MessageBoxInEnglish) {
     const auto box = WaitForWindow(false);
     ASSERT_TRUE(box) << program->Output();
     Screenshot(*box, "invalid-data-type-en.png");
-    EXPECT_THAT(TextOnScreen(*box), HasSubstr("Invalid data type for"));
+    EXPECT_THAT(TextOnScreen(*box, "Invalid data type for"), HasSubstr("Invalid data type for"));
     PressKeysIn(*box, {"Return"});
     const auto window = WaitForWindow(true);
     ASSERT_TRUE(window) << program->Output();

@@ -104,14 +104,22 @@ std::string ClipboardText() {
     return RunToEnd({KELVO_XCLIP, "-selection", "clipboard", "-o"}).out;
 }
 
-std::string TextOnScreen(const ScreenWindow& window) {
-    // Four times larger and grey: only so does tesseract read a dialog's small face reliably.
-    return RunToEnd(
-               {"/bin/sh", "-c",
-                "\"$0\" -window \"$1\" png:- | \"$2\" png:- -resize 400% -colorspace Gray png:- | "
-                "\"$3\" stdin stdout 2>/dev/null",
-                KELVO_IMPORT, window.id, KELVO_CONVERT, KELVO_TESSERACT})
-        .out;
+std::string TextOnScreen(const ScreenWindow& window, const std::string& expected,
+                         std::chrono::milliseconds limit) {
+    std::string read;
+    WaitUntil(
+        [&] {
+            // Four times larger and grey: only so does tesseract read a dialog's small face.
+            read = RunToEnd({"/bin/sh", "-c",
+                             "\"$0\" -window \"$1\" png:- | "
+                             "\"$2\" png:- -resize 400% -colorspace Gray png:- | "
+                             "\"$3\" stdin stdout 2>/dev/null",
+                             KELVO_IMPORT, window.id, KELVO_CONVERT, KELVO_TESSERACT})
+                       .out;
+            return read.find(expected) != std::string::npos;
+        },
+        limit);
+    return read;
 }
 
 void Screenshot(const ScreenWindow& window, const std::string& name) {

@@ -62,7 +62,10 @@ std::string ClipboardText();
 
 // The text that the window shows, as OCR reads it off the screen: what a user sees, drawn
 // with the faces that the program got, where the window's own texts say only what it meant.
-std::string TextOnScreen(const ScreenWindow& window);
+// Reads until the text is found (a window just shown may not be drawn yet) or the limit ran
+// out; what it read last.
+std::string TextOnScreen(const ScreenWindow& window, const std::string& expected,
+                         std::chrono::milliseconds limit = kWaitLimit);
 
 // Photographs the window into KELVO_WINE_SCREENSHOTS, when that names a folder.
 void Screenshot(const ScreenWindow& window, const std::string& name);
