@@ -29,22 +29,4 @@ std::vector<std::string> JournalLines(const std::string& output) {
     return lines;
 }
 
-std::string Hex(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : text) {
-        hex += kDigits[static_cast<unsigned char>(c) >> 4];
-        hex += kDigits[static_cast<unsigned char>(c) & 0x0F];
-    }
-    return hex;
-}
-
-std::string Unhex(std::string_view hex) {
-    std::string text;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        text += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-    }
-    return text;
-}
-
 }  // namespace kelvo::testing

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "hex_text.h"
 
 namespace kelvo::testing {
 
@@ -19,9 +20,5 @@ std::vector<ProbeLine> ProbeLines(const std::string& output);
 
 // What the board was told, from kelvo-sim's journal: its lines without their times.
 std::vector<std::string> JournalLines(const std::string& output);
-
-// A UTF-8 text in the probe's hexadecimal, and back.
-std::string Hex(std::string_view text);
-std::string Unhex(std::string_view hex);
 
 }  // namespace kelvo::testing

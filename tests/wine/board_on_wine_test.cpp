@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hex_text.h"
 #include "scripted_peer.h"
 #include "wine_session.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::Hex;
 using testing::ScriptedPeer;
 using testing::ToBytes;
 using testing::WineSession;
@@ -66,16 +68,6 @@ std::vector<ProbeStep> Probe(const std::string& port, const std::vector<std::str
     EXPECT_EQ(lines.size(), steps.size() + 1) << run.out << run.err;
     lines.resize(steps.size() + 1);
     return lines;
-}
-
-std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        text += kDigits[static_cast<unsigned char>(c) >> 4];
-        text += kDigits[static_cast<unsigned char>(c) & 0x0F];
-    }
-    return text;
 }
 
 Bytes Text(std::string_view cp1251) {

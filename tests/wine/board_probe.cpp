@@ -22,31 +22,15 @@
 #include <vector>
 
 #include "board.h"
+#include "hex_text.h"
 #include "read_counter.h"
 
 namespace {
 
 using namespace kelvo;
+using kelvo::testing::Hex;
+using kelvo::testing::Unhex;
 using Clock = std::chrono::steady_clock;
-
-std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
-}
-
-std::string Unhex(std::string_view text) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        bytes += static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16));
-    }
-    return bytes;
-}
 
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
