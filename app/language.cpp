@@ -14,13 +14,32 @@ QString LanguagePart(const QString& name) {
 
 const QString kOption = QStringLiteral("--lang");
 
+// Our languages by the codes that "--lang", the saved choice and the system's names use.
+struct LanguageCode {
+    Language language;
+    const char* code;
+};
+constexpr LanguageCode kLanguageCodes[] = {{Language::Russian, "ru"}, {Language::English, "en"}};
+
+std::optional<Language> LanguageOfCode(const QString& code) {
+    for (const auto& [language, name] : kLanguageCodes) {
+        if (code == QLatin1String(name)) return language;
+    }
+    return std::nullopt;
+}
+
+QString CodeOf(Language language) {
+    for (const auto& [known, name] : kLanguageCodes) {
+        if (known == language) return QLatin1String(name);
+    }
+    return {};
+}
+
 }  // namespace
 
 Language SystemLanguage(const QStringList& ui_languages) {
     for (const QString& name : ui_languages) {
-        const QString language = LanguagePart(name);
-        if (language == u"ru") return Language::Russian;
-        if (language == u"en") return Language::English;
+        if (const auto language = LanguageOfCode(LanguagePart(name))) return *language;
     }
     return Language::Russian;
 }
@@ -37,12 +56,6 @@ Language ChosenLanguage(LanguageChoice choice, const QStringList& ui_languages) 
     return SystemLanguage(ui_languages);
 }
 
-std::optional<Language> LanguageOptionValue(const QString& value) {
-    if (value == u"ru") return Language::Russian;
-    if (value == u"en") return Language::English;
-    return std::nullopt;
-}
-
 std::optional<Language> LanguageOption(const QStringList& arguments) {
     std::optional<Language> language;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -55,28 +68,20 @@ std::optional<Language> LanguageOption(const QStringList& arguments) {
         } else {
             continue;
         }
-        language = LanguageOptionValue(value);
+        language = LanguageOfCode(value);
         if (!language) throw std::invalid_argument("--lang takes ru or en");
     }
     return language;
 }
 
 QString LanguageChoiceText(LanguageChoice choice) {
-    switch (choice) {
-        case LanguageChoice::Russian:
-            return QStringLiteral("ru");
-        case LanguageChoice::English:
-            return QStringLiteral("en");
-        case LanguageChoice::System:
-            break;
-    }
-    return {};
+    if (choice == LanguageChoice::System) return {};
+    return CodeOf(ChosenLanguage(choice, {}));
 }
 
 LanguageChoice LanguageChoiceFromText(const QString& text) {
-    if (text == u"ru") return LanguageChoice::Russian;
-    if (text == u"en") return LanguageChoice::English;
-    return LanguageChoice::System;
+    const std::optional<Language> language = LanguageOfCode(text);
+    return language ? ChoiceOf(*language) : LanguageChoice::System;
 }
 
 LanguageChoice ChoiceOf(Language language) {

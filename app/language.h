@@ -20,9 +20,6 @@ Language SystemLanguage(const QStringList& ui_languages);
 // The language a choice puts in force on a system with these user-interface languages.
 Language ChosenLanguage(LanguageChoice choice, const QStringList& ui_languages);
 
-// The language of the "--lang" option's value "ru" or "en"; none for any other value.
-std::optional<Language> LanguageOptionValue(const QString& value);
-
 // The language named by the program's arguments ("--lang en" or "--lang=en"), none when the
 // option is absent. Throws std::invalid_argument when the option lacks a value or names a
 // language we do not have.
