@@ -27,9 +27,8 @@ packages=(
     # for Windows is built from libgtest-dev's sources. util-linux's unshare and setpriv make
     # the private /dev that Wine runs in.
     g++-mingw-w64-x86-64-posix wine64 util-linux
-    # Wine's own faces (Tahoma, MS Sans Serif, Marlett): without them Wine takes whatever face
-    # fontconfig offers first for its dialog font, here the TeX math faces that matplotlib
-    # brings, and every window drawn in it shows Latin letters as symbols.
+    # Wine's own faces (Tahoma, MS Sans Serif, Marlett), which Windows programs ask for by name,
+    # the setup's pages and the program's default face among them, as on Windows.
     fonts-wine
     ninja-build ccache
     # The Windows window test finds, clicks and photographs kelvo-demo.exe's windows; Cyrillic

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Debian's fonts-wine. Without it Wine draws its dialog font with whatever face fontconfig
-// offers first, and the windows under test show Latin letters as symbols.
+// Debian's fonts-wine: the faces that Windows programs ask for by name, as Windows has them.
+// Without them the windows under test would be drawn in faces that no Windows offers.
 constexpr const char* kWineDialogFace = "/usr/share/wine/fonts/tahoma.ttf";
 
 class WineEnvironment : public ::testing::Environment {
