@@ -33,10 +33,14 @@ export KELVO_LANGUAGE=$language QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_D
 export KELVO_PROGRAM=$build/bin/kelvo-demo WALK=$here/accessibility_walk.py
 
 # The X server picks a free display itself and writes its number once it takes connections, so
-# that servers started at the same moment by other tests never race for one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# that servers started at the same moment by other tests never race for one. It listens on the
+# abstract socket alone, which goes with its process: a socket file in /tmp/.X11-unix could be
+# unlinked under it by another test's server as that one starts or ends. It is waited for at the
+# end, so that no server of ours is still going away when the next test starts one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix 3>"$work/display" \
+    2>"$work/xvfb.log" &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; kelvo_stop_simulator; rm -rf "$work"' EXIT
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; kelvo_stop_simulator; rm -rf "$work"' EXIT
 for _ in $(seq 600); do
     [ -s "$work/display" ] && break
     if ! kill -0 "$xvfb" 2>/dev/null; then
