@@ -44,7 +44,8 @@ function(kelvo_add_translations target)
         get_filename_component(name ${ts} NAME_WE)
         set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.complete)
         add_custom_command(OUTPUT ${stamp}
-            COMMAND ${CMAKE_COMMAND} -DLUPDATE=$<TARGET_FILE:Qt6::lupdate> -DTS_FILE=${ts}
+            COMMAND ${CMAKE_COMMAND} -DLUPDATE=$<TARGET_FILE:Qt6::lupdate>
+                    -DLCONVERT=$<TARGET_FILE:Qt6::lconvert> -DTS_FILE=${ts}
                     -DSOURCE_LIST=${source_list} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/ts-check
                     -P ${PROJECT_SOURCE_DIR}/cmake/check-translations.cmake
             COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
