@@ -12,6 +12,11 @@ QString LanguagePart(const QString& name) {
     return (end < 0 ? name : name.left(end)).toLower();
 }
 
+// "C", "POSIX" and their variants ("C.UTF-8") name no language.
+bool NamesALanguage(const QString& language_part) {
+    return !language_part.isEmpty() && language_part != u"c" && language_part != u"posix";
+}
+
 const QString kOption = QStringLiteral("--lang");
 
 // Our languages by the codes that "--lang", the saved choice and the system's names use.
@@ -38,10 +43,13 @@ QString CodeOf(Language language) {
 }  // namespace
 
 Language SystemLanguage(const QStringList& ui_languages) {
+    bool names_a_language = false;
     for (const QString& name : ui_languages) {
-        if (const auto language = LanguageOfCode(LanguagePart(name))) return *language;
+        const QString part = LanguagePart(name);
+        if (const auto language = LanguageOfCode(part)) return *language;
+        names_a_language = names_a_language || NamesALanguage(part);
     }
-    return Language::Russian;
+    return names_a_language ? Language::English : Language::Russian;
 }
 
 Language ChosenLanguage(LanguageChoice choice, const QStringList& ui_languages) {

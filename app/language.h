@@ -13,8 +13,10 @@ enum class Language { Russian, English };
 enum class LanguageChoice { System, Russian, English };
 
 // The system's language among ours: the first of the user-interface languages (as
-// QLocale::uiLanguages() lists them, "en-GB", "ru_RU", "de") that we have; Russian when none
-// is ours, a C or POSIX locale included.
+// QLocale::uiLanguages() lists them, "en-GB", "ru_RU", "de") that we have. When none is ours,
+// English if the system names a language at all (a user who chose German reads English more
+// likely than Russian), and Russian, the program's own, if it names none (a C or POSIX
+// locale, or an empty list).
 Language SystemLanguage(const QStringList& ui_languages);
 
 // The language a choice puts in force on a system with these user-interface languages.

@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 
 #include "connection_status.h"
@@ -19,8 +18,7 @@ namespace kelvo {
 
 // Put in force first, so that a choice that cannot be saved still holds for this run.
 void TfrmMain::ChooseLanguage(LanguageChoice choice) {
-    SetLanguageChoiceInForce(choice);
-    UseLanguage(ChosenLanguage(choice, QLocale::system().uiLanguages()));
+    PutChoiceInForce(choice);
     WriteLanguageSetting(LanguageChoiceText(choice));
 }
 

@@ -1,6 +1,5 @@
 #include "start_language.h"
 
-#include <QLocale>
 #include <QString>
 
 #include "error_display.h"
@@ -17,8 +16,7 @@ void StartInLanguage(const std::optional<Language>& option) {
     } catch (const SettingsError& error) {
         failure = QString::fromUtf8(error.what());
     }
-    SetLanguageChoiceInForce(option ? ChoiceOf(*option) : saved);
-    UseLanguage(ChosenLanguage(LanguageChoiceInForce(), QLocale::system().uiLanguages()));
+    PutChoiceInForce(option ? ChoiceOf(*option) : saved);
     if (!failure.isEmpty()) ShowError(failure);
 }
 

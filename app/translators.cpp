@@ -1,6 +1,7 @@
 #include "translators.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 #include <stdexcept>
 
@@ -52,8 +53,9 @@ LanguageChoice LanguageChoiceInForce() {
     return Installed().choice;
 }
 
-void SetLanguageChoiceInForce(LanguageChoice choice) {
+void PutChoiceInForce(LanguageChoice choice) {
     Installed().choice = choice;
+    UseLanguage(ChosenLanguage(choice, QLocale::system().uiLanguages()));
 }
 
 }  // namespace kelvo

@@ -18,6 +18,9 @@ Language LanguageInUse();
 // The choice in force for this run: the saved one, or the language of "--lang" until the user
 // chooses in the menu.
 LanguageChoice LanguageChoiceInForce();
-void SetLanguageChoiceInForce(LanguageChoice choice);
+
+// Puts a choice in force, and with UseLanguage the language it makes on this system: for
+// "as the system", SystemLanguage of the system's user-interface languages.
+void PutChoiceInForce(LanguageChoice choice);
 
 }  // namespace kelvo

@@ -33,7 +33,7 @@ struct SystemRow {
 
 class SystemLanguageTest : public ::testing::TestWithParam<SystemRow> {};
 
-TEST_P(SystemLanguageTest, IsTheFirstOfOursOrElseRussian) {
+TEST_P(SystemLanguageTest, IsTheFirstOfOursElseEnglishForAnyLanguageAndRussianForNone) {
     EXPECT_EQ(SystemLanguage(GetParam().ui_languages), GetParam().language);
 }
 
@@ -45,9 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemRow{"english", {"en-US", "en"}, Language::English},
                       SystemRow{"british_english", {"en-GB", "en"}, Language::English},
                       SystemRow{"c_locale", {"C"}, Language::Russian},
+                      SystemRow{"c_locale_with_codeset", {"C.UTF-8"}, Language::Russian},
                       SystemRow{"posix_locale", {"POSIX"}, Language::Russian},
                       SystemRow{"no_language", {}, Language::Russian},
-                      SystemRow{"german_only", {"de-DE", "de"}, Language::Russian},
+                      SystemRow{"empty_name", {""}, Language::Russian},
+                      SystemRow{"german_only", {"de-DE", "de"}, Language::English},
+                      SystemRow{"german_and_french", {"de-DE", "fr-FR"}, Language::English},
+                      SystemRow{"c_then_german", {"C", "de"}, Language::English},
                       SystemRow{
                           "german_then_english", {"de-DE", "de", "en-US", "en"}, Language::English},
                       SystemRow{"german_then_russian", {"de", "ru", "en"}, Language::Russian},
@@ -55,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemRow{"russian_then_english", {"ru_RU", "en_US"}, Language::Russian},
                       SystemRow{"underscore_and_codeset", {"en_US.UTF-8"}, Language::English},
                       SystemRow{"upper_case", {"EN-us"}, Language::English},
-                      SystemRow{"not_a_prefix", {"enx", "rus"}, Language::Russian}),
+                      SystemRow{"not_a_prefix", {"rux", "enx"}, Language::English},
+                      SystemRow{"c_is_not_a_prefix", {"ca-ES"}, Language::English}),
     RowName<SystemRow>);
 
 // This process's own system, as the environment that ctest gives it sets it up: the language
