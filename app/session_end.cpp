@@ -10,10 +10,7 @@ SessionSteps SessionEnd::On(SessionMessage message, bool sent, bool closing) {
             if (closing) return {};
             switch (stage_) {
                 case Stage::Running:
-                    stage_ = Stage::Saving;
                     return {.save = true, .reply = SessionReply::WhetherSaved};
-                case Stage::Saving:
-                    return {};
                 case Stage::Saved:
                 case Stage::Finished:
                     return {.reply = SessionReply::True};
@@ -28,8 +25,6 @@ SessionSteps SessionEnd::On(SessionMessage message, bool sent, bool closing) {
                     // Ended without being asked: the whole close, whatever the save does.
                     stage_ = Stage::Finished;
                     return {.goodbye = true, .save = true, .finish = true};
-                case Stage::Saving:
-                    // Ended while the save's error box is open: that save failed.
                 case Stage::Saved:
                     stage_ = Stage::Finished;
                     return {.goodbye = true, .finish = true};
@@ -45,8 +40,9 @@ SessionSteps SessionEnd::On(SessionMessage message, bool sent, bool closing) {
 }
 
 void SessionEnd::Saved(bool saved) {
-    // An end that came while the save ran has finished the window already.
-    if (stage_ == Stage::Saving) stage_ = saved ? Stage::Saved : Stage::Running;
+    // The save of an end that came unasked belongs to a window finished already; a failed one
+    // leaves the program running, and the next question saves again.
+    if (saved && stage_ == Stage::Running) stage_ = Stage::Saved;
 }
 
 }  // namespace kelvo

@@ -38,13 +38,14 @@ class SessionEnd {
     // (its error box is open after a failed save): that close owns the window.
     SessionSteps On(SessionMessage message, bool sent, bool closing);
 
-    // The outcome of the save that the last steps asked for.
+    // The outcome of the save that the last steps asked for, told right after it: the save
+    // runs no event loop (its failure is shown once the message has been answered), so no
+    // message comes between the steps and their outcome.
     void Saved(bool saved);
 
   private:
     enum class Stage {
         Running,   // no end under way, or the last one refused or called off
-        Saving,    // the save runs (its error box is open: it failed)
         Saved,     // the end was agreed to; waiting for it
         Finished,  // the window closed for good
     };

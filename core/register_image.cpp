@@ -7,6 +7,14 @@ namespace {
 constexpr std::array<RegisterRun RegisterImage::*, 3> kRowRuns{
     &RegisterImage::port, &RegisterImage::ddr, &RegisterImage::pin};
 
+constexpr int kPorts = 4;
+
+// The index in the image (and in kRegisterNames) of the register that a row shows.
+int RowImageIndex(int row) {
+    constexpr int kRowsPerPort = static_cast<int>(kRowRuns.size());
+    return (row % kRowsPerPort) * kPorts + row / kRowsPerPort;
+}
+
 // Bit column k (0 for the leftmost box) is bit 7 − k.
 constexpr std::uint8_t ColumnMask(int column) {
     return static_cast<std::uint8_t>(0x80u >> column);
@@ -15,7 +23,6 @@ constexpr std::uint8_t ColumnMask(int column) {
 }  // namespace
 
 std::uint8_t& ImageRegister(RegisterImage& image, int index) {
-    constexpr std::size_t kPorts = 4;
     const auto at = static_cast<std::size_t>(index);
     return (image.*kRowRuns[at / kPorts])[at % kPorts];
 }
@@ -25,11 +32,15 @@ std::uint8_t ImageRegister(const RegisterImage& image, int index) {
 }
 
 std::uint8_t RowRegister(const RegisterImage& image, int row) {
-    return (image.*kRowRuns[row % kRowRuns.size()])[row / kRowRuns.size()];
+    return ImageRegister(image, RowImageIndex(row));
 }
 
 void SetRowRegister(RegisterImage& image, int row, std::uint8_t value) {
-    (image.*kRowRuns[row % kRowRuns.size()])[row / kRowRuns.size()] = value;
+    ImageRegister(image, RowImageIndex(row)) = value;
+}
+
+std::string_view RowRegisterName(int row) {
+    return kRegisterNames[static_cast<std::size_t>(RowImageIndex(row))];
 }
 
 RowBits BitsOfRegister(std::uint8_t value) {

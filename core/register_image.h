@@ -31,6 +31,8 @@ std::uint8_t ImageRegister(const RegisterImage& image, int index);
 // is register r (PORT, DDR, PIN) of port p (B, C, D, E).
 std::uint8_t RowRegister(const RegisterImage& image, int row);
 void SetRowRegister(RegisterImage& image, int row, std::uint8_t value);
+// The name of the register a row shows, from kRegisterNames.
+std::string_view RowRegisterName(int row);
 
 // The eight bit boxes of a row from left to right, which stand for bits 7 down to 0.
 using RowBits = std::array<bool, 8>;

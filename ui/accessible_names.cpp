@@ -6,21 +6,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <string_view>
 
 #include "limited_memo.h"
 #include "main_window_controls.h"
+#include "register_image.h"
 
 namespace kelvo {
 namespace {
 
 // The registers' own names, the same in every language.
-constexpr const char* kRegisterNames[kRegisterRows] = {
-    "PORTB", "DDRB", "PINB", "PORTC", "DDRC", "PINC",
-    "PORTD", "DDRD", "PIND", "PORTE", "DDRE", "PINE",
-};
-
 QString RegisterName(int row) {
-    return QString::fromLatin1(kRegisterNames[row]);
+    const std::string_view name = RowRegisterName(row);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 // Qt tells the screen reader of every name set, changed or not.

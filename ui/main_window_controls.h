@@ -5,6 +5,8 @@
 #include <QSize>
 #include <array>
 
+#include "register_image.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -20,7 +22,7 @@ namespace kelvo {
 class LimitedMemo;
 
 inline constexpr int kAdcChannels = 8;
-inline constexpr int kRegisterRows = 12;
+inline constexpr int kRegisterRows = static_cast<int>(kRegisterNames.size());
 inline constexpr int kBitsPerRegister = 8;
 
 // The row of a register in the port panel: port 0..3 for B, C, D, E and register 0..2 for

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "accessible_names.h"
@@ -20,6 +21,7 @@
 #include "lcd_text_limit.h"
 #include "limited_memo.h"
 #include "main_window_controls.h"
+#include "register_image.h"
 
 namespace kelvo {
 namespace {
@@ -184,15 +186,10 @@ void BuildAdcGroup(QWidget& window, MainWindowControls& c) {
         AddEdit(c.GroupADC, QStringLiteral("EditVREF"), {112, 224, 33, 21}, QStringLiteral("5"));
 }
 
-// One register row of the port panel, in the order of rows.
-struct RegisterRowLayout {
-    const char* name;
-    int name_label;  // the value label is the next number
-};
-constexpr RegisterRowLayout kRegisterRowLayouts[kRegisterRows] = {
-    {"PORTB", 20}, {"DDRB", 22}, {"PINB", 24}, {"PORTC", 14}, {"DDRC", 16}, {"PINC", 18},
-    {"PORTD", 26}, {"DDRD", 28}, {"PIND", 30}, {"PORTE", 32}, {"DDRE", 34}, {"PINE", 36},
-};
+// The number of each register row's name label ("Label20" names PORTB), in the order of rows;
+// the value label is the next number.
+constexpr int kRegisterNameLabels[kRegisterRows] = {20, 22, 24, 14, 16, 18,
+                                                    26, 28, 30, 32, 34, 36};
 
 // The rows of the name labels in their creation order: "PINC" comes before "DDRC".
 constexpr int kNameLabelCreationRows[kRegisterRows] = {0, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11};
@@ -205,14 +202,15 @@ int RegisterRowTop(int row) {
 void BuildPortGroup(QWidget& window, MainWindowControls& c) {
     c.GroupPorts = AddGroup(&window, QStringLiteral("GroupPorts"), {16, 120, 217, 257});
     for (const int row : kNameLabelCreationRows) {
-        const RegisterRowLayout& layout = kRegisterRowLayouts[row];
-        c.RegisterNameLabels[row] =
-            AddAutoSizedLabel(c.GroupPorts, QStringLiteral("Label%1").arg(layout.name_label),
-                              {16, RegisterRowTop(row)}, QString::fromLatin1(layout.name));
+        const std::string_view name = RowRegisterName(row);
+        c.RegisterNameLabels[row] = AddAutoSizedLabel(
+            c.GroupPorts, QStringLiteral("Label%1").arg(kRegisterNameLabels[row]),
+            {16, RegisterRowTop(row)},
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }
     for (int row = 0; row < kRegisterRows; ++row) {
         c.RegisterValueLabels[row] = AddAutoSizedLabel(
-            c.GroupPorts, QStringLiteral("Label%1").arg(kRegisterRowLayouts[row].name_label + 1),
+            c.GroupPorts, QStringLiteral("Label%1").arg(kRegisterNameLabels[row] + 1),
             {72, RegisterRowTop(row)}, QStringLiteral("0x00"));
     }
     for (int row = 0; row < kRegisterRows; ++row) {

@@ -110,11 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         SessionRow{"chart_open_called_off_at_both_windows",
                    {Sent(Query, kSave), SaveWent(true), Sent(Query, kYes),
                     Sent(CalledOff, kNothing), Sent(CalledOff, kNothing), Sent(Query, kSave)}},
-        SessionRow{"chart_asked_while_the_save_box_is_open_refuses",
-                   {Sent(Query, kSave), Sent(Query, kNo), SaveWent(false),
+        SessionRow{"chart_asked_after_a_failed_save_tries_again",
+                   {Sent(Query, kSave), SaveWent(false), Sent(Query, kSave), SaveWent(false),
                     Sent(CalledOff, kNothing), Sent(CalledOff, kNothing), Sent(Query, kSave)}},
-        SessionRow{"end_while_the_save_box_is_open_says_goodbye_and_finishes",
-                   {Sent(Query, kSave), Sent(End, kGoodbyeAndFinish), SaveWent(false),
+        SessionRow{"end_after_a_failed_save_runs_the_whole_close",
+                   {Sent(Query, kSave), SaveWent(false), Sent(End, kWholeClose), SaveWent(true),
                     Sent(End, kNothing), Sent(Query, kYes)}}),
     RowName<SessionRow>);
 

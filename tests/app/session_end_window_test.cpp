@@ -67,10 +67,15 @@ TEST_F(SessionEndWindowTest, AskedItOnlySavesAndAtTheEndItSendsTheQuitAndCloses)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// The save runs no event loop, so no message of the session comes before its outcome is told
+// (session_end.h): an event queued before it runs only after it.
 TEST_F(SessionEndWindowTest, AFailedSaveIsShownAsAtClosingAndTheBoardHearsNothing) {
     MakeTheSaveFail();
+    bool queued_event_ran = false;
+    QTimer::singleShot(0, [&] { queued_event_ran = true; });
 
     EXPECT_FALSE(window->SaveForSessionEnd());
+    EXPECT_FALSE(queued_event_ran) << "an event loop ran inside the save";
     EXPECT_TRUE(boxes.Texts().isEmpty()) << "the answer goes out before the box opens";
 
     ASSERT_TRUE(testing::WaitFor([&] { return !boxes.Texts().isEmpty(); }));

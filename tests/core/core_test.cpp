@@ -51,6 +51,21 @@ TEST(ImageRegister, CountsPortDdrPinRunsFromBToE) {
     EXPECT_EQ(image.ddr[1], 0xAA);
 }
 
+// A row's name is that of the register whose value the row shows.
+TEST(RowRegisterName, NamesTheRegisterOfTheRow) {
+    RegisterImage image;
+    for (int index = 0; index < 12; ++index) {
+        ImageRegister(image, index) = static_cast<std::uint8_t>(index);
+    }
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_EQ(RowRegisterName(row), kRegisterNames[RowRegister(image, row)]) << row;
+    }
+    EXPECT_EQ(RowRegisterName(0), "PORTB");
+    EXPECT_EQ(RowRegisterName(1), "DDRB");
+    EXPECT_EQ(RowRegisterName(5), "PINC");
+    EXPECT_EQ(RowRegisterName(11), "PINE");
+}
+
 TEST(AdcVolts, FullScaleIsTheReference) {
     EXPECT_EQ(core::VoltageText(AdcVolts(1023, 5.0f), "."), "5.00 V");
     EXPECT_EQ(core::VoltageText(DacVolts(255, 5.0f), "."), "5.00 V");
