@@ -188,8 +188,7 @@ void BuildAdcGroup(QWidget& window, MainWindowControls& c) {
 
 // The number of each register row's name label ("Label20" names PORTB), in the order of rows;
 // the value label is the next number.
-constexpr int kRegisterNameLabels[kRegisterRows] = {20, 22, 24, 14, 16, 18,
-                                                    26, 28, 30, 32, 34, 36};
+constexpr int kRegisterNameLabels[kRegisterRows] = {20, 22, 24, 14, 16, 18, 26, 28, 30, 32, 34, 36};
 
 // The rows of the name labels in their creation order: "PINC" comes before "DDRC".
 constexpr int kNameLabelCreationRows[kRegisterRows] = {0, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11};
