@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 
 import kelvo
-from conftest import SOURCE, program
+from conftest import SOURCE, last_error, program
 
 
 def test_version():
@@ -50,8 +50,18 @@ def test_search_takes_the_lowest_of_two(start_simulator):
 
 
 def test_search_without_a_board(config_home):
-    with pytest.raises(kelvo.NoAnswer, match="no board answers on COM1 to COM8"):
+    with pytest.raises(kelvo.NoAnswer, match="no board answers on COM1 to COM8") as raised:
         kelvo.search()
+    assert str(raised.value) == last_error()  # the library's words, not the package's own
+
+
+def test_a_port_named_by_its_path_keeps_its_whole_name(start_simulator):
+    start_simulator(number=3)
+    path = kelvo.survey("COM3").device
+    assert path.startswith("/dev/pts/")
+    port = kelvo.survey(path)
+    assert (port.name, port.device, port.board) == (path, path, True)
+    assert port.state_text == "free, board answers: KV-M simulated board 1.0"
 
 
 def run_python(code: str, **environment) -> subprocess.CompletedProcess:
