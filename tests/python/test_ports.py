@@ -5,6 +5,7 @@ import re
 import shutil
 import subprocess
 import sys
+import types
 from pathlib import Path
 
 import pytest
@@ -93,6 +94,24 @@ def test_a_library_that_is_not_there_is_named():
     assert result.returncode == 0, result.stderr
     assert "the board library libkelvo was not found" in result.stdout
     assert "/nowhere/libkelvo.so.1 (no such file)" in result.stdout
+
+
+@pytest.mark.parametrize(
+    "version, taken",
+    [("1.0.0", False), ("1.1.0", True), ("1.12.3", True), ("2.1.0", False)],
+)
+def test_the_library_versions_the_package_takes(version, taken):
+    from kelvo import _library
+
+    def kelvo_version():
+        return version.encode()
+
+    library = types.SimpleNamespace(_name="libkelvo.so.1", kelvo_version=kelvo_version)
+    if taken:
+        _library._check_version(library)
+        return
+    with pytest.raises(kelvo.LibraryNotFound, match=f"libkelvo {version}; this package needs"):
+        _library._check_version(library)
 
 
 def test_import_and_help_need_no_library():

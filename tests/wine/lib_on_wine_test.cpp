@@ -102,7 +102,7 @@ TEST_F(LibOnWine, RefusedCallsSendNothing) {
     std::istringstream statuses(lines.back().result);
     int count = 0;
     for (int status = 0; statuses >> status; ++count) EXPECT_EQ(status, -8) << "call " << count;
-    EXPECT_EQ(count, 24);
+    EXPECT_EQ(count, testing::kNullPointerCalls);
     EXPECT_EQ(Journal(), std::vector<std::string>{});
 }
 
