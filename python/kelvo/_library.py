@@ -163,8 +163,7 @@ def _declare(library: ctypes.CDLL) -> None:
 
 def _check_version(library: ctypes.CDLL) -> None:
     # Asked before the other functions are declared: an older library lacks some of them.
-    library.kelvo_version.restype = ctypes.c_char_p
-    library.kelvo_version.argtypes = []
+    library.kelvo_version.restype, library.kelvo_version.argtypes = _PROTOTYPES["kelvo_version"]
     version = library.kelvo_version().decode()
     major, minor = (int(part) for part in version.split(".")[:2])
     if major != SUPPORTED_MAJOR or minor < SUPPORTED_MINOR:
