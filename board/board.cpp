@@ -7,9 +7,6 @@
 namespace kelvo {
 namespace {
 
-constexpr int kIdCapacity = 40;
-constexpr int kXtalCapacity = 16;
-
 std::string ReadText(ComPort& port, int capacity) {
     std::string text(static_cast<std::size_t>(capacity), '\0');
     text.resize(static_cast<std::size_t>(ReadString(port, text.data(), capacity)));
@@ -103,27 +100,29 @@ bool BoardSetAdcRef(ComPort& port, int index) {
     return WriteByte(port, static_cast<unsigned>(index));
 }
 
-void BoardSetDac(ComPort& port, int mode, std::uint8_t minimum, std::uint8_t maximum) {
+bool BoardSetDac(ComPort& port, int mode, std::uint8_t minimum, std::uint8_t maximum) {
     const unsigned mode_byte = static_cast<unsigned>(mode) & 0xFF;
-    WriteByte(port, 'V');
-    WriteByte(port, 0);
-    WriteByte(port, 'V');
-    WriteByte(port, mode_byte);
-    if (mode_byte != kDacOff) WriteByte(port, minimum);
-    if (mode_byte != kDacOff && mode_byte != kDacLevel) WriteByte(port, maximum);
+    bool sent = WriteByte(port, 'V');
+    sent &= WriteByte(port, 0);
+    sent &= WriteByte(port, 'V');
+    sent &= WriteByte(port, mode_byte);
+    if (mode_byte != kDacOff) sent &= WriteByte(port, minimum);
+    if (mode_byte != kDacOff && mode_byte != kDacLevel) sent &= WriteByte(port, maximum);
+    return sent;
 }
 
-void BoardWriteLcd(ComPort& port, const std::vector<std::string>& lines) {
-    WriteByte(port, 'D');
+bool BoardWriteLcd(ComPort& port, const std::vector<std::string>& lines) {
+    bool sent = WriteByte(port, 'D');
     for (const std::string& line : lines) {
         for (const char byte : Utf8ToCp1251(line))
-            WriteByte(port, static_cast<unsigned char>(byte));
-        WriteByte(port, '\n');
+            sent &= WriteByte(port, static_cast<unsigned char>(byte));
+        sent &= WriteByte(port, '\n');
     }
     for (std::size_t padding = lines.size(); padding < 2; ++padding) {
-        WriteByte(port, ' ');
-        WriteByte(port, '\n');
+        sent &= WriteByte(port, ' ');
+        sent &= WriteByte(port, '\n');
     }
+    return sent;
 }
 
 }  // namespace kelvo

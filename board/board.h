@@ -14,6 +14,10 @@ namespace kelvo {
 // replies are read by the rules of ComPort, so a silent board costs its read time-outs and a
 // port that did not open costs nothing. Texts are UTF-8 here and Windows-1251 on the wire.
 
+// Bytes read at most for the identity and the crystal texts, with their terminating 0.
+inline constexpr int kIdCapacity = 40;
+inline constexpr int kXtalCapacity = 16;
+
 // "?": true when the identity reply is a KelvoM board's (IsKelvoIdentity).
 bool BoardIsPresent(ComPort& port);
 
@@ -51,11 +55,13 @@ bool BoardReadAdc(ComPort& port, AdcValues& values);
 bool BoardSetAdcRef(ComPort& port, int index);
 
 // "V" 0 then "V" and the low byte of mode (DacMode), followed by the minimum unless that byte is 0
-// and by the maximum unless it is 0 or 1.
-void BoardSetDac(ComPort& port, int mode, std::uint8_t minimum, std::uint8_t maximum);
+// and by the maximum unless it is 0 or 1. Every byte is sent even after one failed; the result
+// is whether all of them went out.
+bool BoardSetDac(ComPort& port, int mode, std::uint8_t minimum, std::uint8_t maximum);
 
 // "D" and every line ended by a line feed; fewer than two lines are padded with lines of one
-// space, since the board expects at least two.
-void BoardWriteLcd(ComPort& port, const std::vector<std::string>& lines);
+// space, since the board expects at least two. Every byte is sent even after one failed; the
+// result is whether all of them went out.
+bool BoardWriteLcd(ComPort& port, const std::vector<std::string>& lines);
 
 }  // namespace kelvo

@@ -5,6 +5,9 @@
 
 namespace kelvo {
 
+// UTF-8 bytes that one Windows-1251 character can take ("€", "№" and "™" take three).
+inline constexpr int kUtf8BytesPerCp1251Character = 3;
+
 // The board speaks 8-bit Windows-1251. A character that has no byte there goes out as "?".
 std::string Utf8ToCp1251(std::string_view utf8);
 

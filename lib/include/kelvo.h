@@ -37,12 +37,13 @@ extern "C" {
 #endif
 
 #define KELVO_VERSION_MAJOR 1
-#define KELVO_VERSION_MINOR 0
+#define KELVO_VERSION_MINOR 1
 #define KELVO_VERSION_PATCH 0
 
 typedef enum kelvo_status {
     KELVO_OK = 0,
-    KELVO_ERR_NO_ANSWER = -1,        /* the board is silent, or stopped answering a read */
+    KELVO_ERR_NO_ANSWER = -1,        /* the board is silent, stopped answering a read, or its
+                                        port did not take a command's bytes */
     KELVO_ERR_NOT_KELVO = -2,        /* something answered, but no KelvoM board */
     KELVO_ERR_PORT_MISSING = -3,     /* no such port, or a link that leads nowhere */
     KELVO_ERR_PORT_BUSY = -4,        /* another program holds the port */
@@ -54,11 +55,14 @@ typedef enum kelvo_status {
     KELVO_ERR_NO_MEMORY = -10        /* the library could not get the memory it needed */
 } kelvo_status;
 
-/* The library's version, "1.0.0". */
+/* The library's version, "1.1.0". */
 KELVO_API const char* kelvo_version(void);
 
-/* The words for the last failure of the calling thread ("" when none yet), valid until that
- * thread's next call. */
+/* Why the calling thread's latest call that returns a kelvo_status failed, in plain words; ""
+ * when that call succeeded (or there was none yet). Each such call sets it afresh, so the words
+ * never belong to an earlier failure; the calls that return no status (kelvo_version,
+ * kelvo_last_error, kelvo_status_text, kelvo_port_name, kelvo_close) leave it as it was. The
+ * text stays until the thread's next call that returns a status. */
 KELVO_API const char* kelvo_last_error(void);
 
 /* A short fixed name of a status: "ok", "no answer", "port busy", ... The enumerations that
@@ -77,6 +81,9 @@ KELVO_API const char* kelvo_status_text(int status);
 #define KELVO_IDENTITY_SIZE 120
 #define KELVO_CRYSTAL_SIZE 48
 
+/* Every text of an entry is whole: one that its field cannot hold (a port named by a device
+ * path such as "/dev/ttyUSB0" has a name longer than "COM1") is left "" there, never cut, and the
+ * call that filled the entry says KELVO_ERR_BUFFER_TOO_SMALL with the rest filled. */
 typedef struct kelvo_port_info {
     char name[8];         /* "COM1" */
     char device[260];     /* what the name leads to; "" when nothing */
@@ -87,8 +94,17 @@ typedef struct kelvo_port_info {
 } kelvo_port_info;
 
 /* One port: opened once, asked for the board's identity, closed. Fills *info whatever the
- * port holds; the result is KELVO_OK unless port_name or info is bad. */
+ * port holds; the result is KELVO_OK unless port_name or info is bad, or a text of the entry
+ * does not fit its field (a port named by a path of 8 bytes or more: see
+ * kelvo_port_survey_whole). */
 KELVO_API kelvo_status kelvo_port_survey(const char* port_name, kelvo_port_info* info);
+
+/* The same survey for a port named by a path of any length (since 1.1): *info as
+ * kelvo_port_survey fills it, but a name or device too long for its field is no failure here
+ * (the name is port_name itself), and the device comes whole into the caller's buffer of size
+ * bytes. KELVO_ERR_BUFFER_TOO_SMALL when that cannot hold it, with *info filled all the same. */
+KELVO_API kelvo_status kelvo_port_survey_whole(const char* port_name, kelvo_port_info* info,
+                                               char* device, size_t size);
 
 /* COM1 .. COM8, as kelvo-cli list surveys them. infos holds capacity entries; *count gets
  * KELVO_PORT_COUNT. */

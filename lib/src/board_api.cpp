@@ -6,12 +6,20 @@
 #include "board.h"
 #include "board_handle.h"
 #include "c_text.h"
+#include "cp1251.h"
 #include "entry_guard.h"
 
 using namespace kelvo;
 using namespace kelvo::lib;
 
 namespace {
+
+// The buffers that kelvo.h promises to be enough hold the board layer's longest texts in UTF-8.
+constexpr int Utf8Size(int capacity) {
+    return (capacity - 1) * kUtf8BytesPerCp1251Character + 1;
+}
+static_assert(KELVO_IDENTITY_SIZE >= Utf8Size(kIdCapacity));
+static_assert(KELVO_CRYSTAL_SIZE >= Utf8Size(kXtalCapacity));
 
 // The identity request on a ready port.
 kelvo_status AskIdentity(kelvo_board& board, std::string& identity) {

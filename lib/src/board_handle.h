@@ -31,7 +31,8 @@ kelvo_status ReadyPort(kelvo_board& board);
 // one that is no KelvoM board.
 kelvo_status CheckIdentity(kelvo_board& board, const std::string& identity);
 
-// The board did not answer a command in full: "COM1: the board stopped answering (ADC)".
+// The board did not answer a command in full, or its port did not take all of a command:
+// "COM1: the board stopped answering (ADC)".
 // The port is let go, here and after a silent identity request: the rest of a late reply must
 // not be read as the answer to the next command, and the next opening discards it.
 kelvo_status StoppedAnswering(kelvo_board& board, const char* what);

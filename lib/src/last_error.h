@@ -6,7 +6,7 @@
 
 namespace kelvo::lib {
 
-// The calling thread's words for its last failure, as kelvo_last_error gives them.
+// The calling thread's words for its latest call, as kelvo_last_error gives them.
 const char* LastError();
 
 // Notes the words for the calling thread and hands the status back.

@@ -81,7 +81,7 @@ kelvo_status kelvo_write_lcd(kelvo_board* board, const char* text) {
                             std::to_string(kLcdTextLimit) + " (a line break counts as two)");
         }
         if (const kelvo_status status = ReadyPort(*board); status != KELVO_OK) return status;
-        BoardWriteLcd(board->port, LcdLines(text));
+        if (!BoardWriteLcd(board->port, LcdLines(text))) return StoppedAnswering(*board, "LCD");
         return KELVO_OK;
     });
 }
@@ -96,8 +96,10 @@ kelvo_status kelvo_set_dac(kelvo_board* board, int mode, int minimum, int maximu
         if (minimum < 0 || minimum > 255) return LevelOutOfRange("minimum", minimum);
         if (maximum < 0 || maximum > 255) return LevelOutOfRange("maximum", maximum);
         if (const kelvo_status status = ReadyPort(*board); status != KELVO_OK) return status;
-        BoardSetDac(board->port, mode, static_cast<std::uint8_t>(minimum),
-                    static_cast<std::uint8_t>(maximum));
+        if (!BoardSetDac(board->port, mode, static_cast<std::uint8_t>(minimum),
+                         static_cast<std::uint8_t>(maximum))) {
+            return StoppedAnswering(*board, "DAC");
+        }
         return KELVO_OK;
     });
 }

@@ -35,7 +35,7 @@ from .ports import PortInfo, ports, search, survey, version
 from .registers import Registers
 from .sampling import Samples
 
-__version__ = "1.0.0"
+__version__ = "1.1.0"
 
 __all__ = [
     "DAC_MODES",

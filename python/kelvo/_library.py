@@ -21,9 +21,11 @@ import sys
 import threading
 from pathlib import Path
 
-from .errors import LibraryNotFound, error_for_status
+from .errors import BadArgument, LibraryNotFound, error_for_status
 
+# The library's versions this package works with: 1.x from 1.1 on (kelvo_port_survey_whole).
 SUPPORTED_MAJOR = 1
+SUPPORTED_MINOR = 1
 PORT_COUNT = 8
 ADC_CHANNELS = 8
 IDENTITY_SIZE = 120
@@ -66,7 +68,10 @@ _PROTOTYPES = {
     "kelvo_version": (ctypes.c_char_p, []),
     "kelvo_last_error": (ctypes.c_char_p, []),
     "kelvo_status_text": (ctypes.c_char_p, [c_status]),
-    "kelvo_port_survey": (c_status, [ctypes.c_char_p, ctypes.POINTER(PortInfo)]),
+    "kelvo_port_survey_whole": (
+        c_status,
+        [ctypes.c_char_p, ctypes.POINTER(PortInfo), ctypes.c_char_p, ctypes.c_size_t],
+    ),
     "kelvo_search": (c_status, [ctypes.c_char_p, ctypes.c_size_t]),
     "kelvo_open": (c_status, [ctypes.c_char_p, ctypes.POINTER(_board_p)]),
     "kelvo_close": (None, [_board_p]),
@@ -156,21 +161,36 @@ def _declare(library: ctypes.CDLL) -> None:
         function.argtypes = argtypes
 
 
+def _check_version(library: ctypes.CDLL) -> None:
+    # Asked before the other functions are declared: an older library lacks some of them.
+    library.kelvo_version.restype, library.kelvo_version.argtypes = _PROTOTYPES["kelvo_version"]
+    version = library.kelvo_version().decode()
+    major, minor = (int(part) for part in version.split(".")[:2])
+    if major != SUPPORTED_MAJOR or minor < SUPPORTED_MINOR:
+        raise LibraryNotFound(
+            f"{library._name} is libkelvo {version}; this package needs version "
+            f"{SUPPORTED_MAJOR}.{SUPPORTED_MINOR} or a later {SUPPORTED_MAJOR}.x"
+        )
+
+
 def library() -> ctypes.CDLL:
     """The loaded library with its prototypes; loads it on the first call."""
     global _loaded
     with _loading:
         if _loaded is None:
             loaded = _open(candidates())
+            _check_version(loaded)
             _declare(loaded)
-            version = loaded.kelvo_version().decode()
-            if version.split(".")[0] != str(SUPPORTED_MAJOR):
-                raise LibraryNotFound(
-                    f"{loaded._name} is libkelvo {version}; this package needs version "
-                    f"{SUPPORTED_MAJOR}.x"
-                )
             _loaded = loaded
         return _loaded
+
+
+def port_name(port: object) -> bytes:
+    """A port's name as the library takes it; BadArgument for anything but a text that names
+    one (ctypes would stop at a NUL and survey another port)."""
+    if not isinstance(port, str) or "\0" in port or not port.isprintable():
+        raise BadArgument(f"a port is named by a text such as COM1, not {port!r}")
+    return port.encode()  # a printable text holds no lone surrogate
 
 
 def text(raw: bytes | None) -> str:

@@ -63,15 +63,21 @@ class Board:
         """Opens the port and asks for the board's identity. Raises NoAnswer when nothing
         answers, NotKelvo when something else does, PortMissing, PortBusy,
         PermissionDenied, NotSerial or PortFailed when the port does not open."""
-        if not isinstance(port, str) or "\0" in port or not port.isprintable():
-            raise BadArgument(f"a port is named by a text such as COM1, not {port!r}")
+        self._lock = threading.RLock()
+        # The library writes the handle straight into this field of the board, so that it is
+        # held by the board the moment kelvo_open returns: a Ctrl+C right then finds it here
+        # and closes it, and the port is not left held.
+        self._handle = ctypes.c_void_p()
+        self._port = port
+        name = _library.port_name(port)
         # Kept with the handle, so that closing works even while the interpreter shuts down.
         self._library = _library.library()
-        handle = ctypes.c_void_p()
-        _library.check(self._library.kelvo_open(port.encode(), ctypes.byref(handle)))
-        self._handle: ctypes.c_void_p | None = handle
-        self._port = _library.text(self._library.kelvo_port_name(handle))
-        self._lock = threading.RLock()
+        try:
+            _library.check(self._library.kelvo_open(name, ctypes.byref(self._handle)))
+            self._port = _library.text(self._library.kelvo_port_name(self._handle))
+        except BaseException:
+            self.close()
+            raise
 
     def __repr__(self) -> str:
         return f"<kelvo.Board {self._port} {'closed' if self.closed else 'open'}>"
@@ -95,7 +101,7 @@ class Board:
 
     def _call(self, function: str, *arguments) -> None:
         with self._lock:
-            if self._handle is None:
+            if self.closed:
                 raise BadArgument(f"the board on {self._port} is closed")
             _library.check(getattr(self._library, function)(self._handle, *arguments))
 
@@ -107,16 +113,23 @@ class Board:
     @property
     def closed(self) -> bool:
         """True once ``close()`` was called."""
-        return getattr(self, "_handle", None) is None
+        handle = getattr(self, "_handle", None)
+        return handle is None or handle.value is None
 
     def close(self) -> None:
         """Releases the port. Sends nothing (call ``quit()`` first, or use ``with``). Closing
-        twice is harmless."""
-        handle = getattr(self, "_handle", None)
-        if handle is not None:
-            with self._lock:
-                self._handle = None
-                self._library.kelvo_close(handle)
+        twice, also from two threads at once, is harmless."""
+        lock = getattr(self, "_lock", None)
+        if lock is None:  # __init__ stopped before there was anything to close
+            return
+        with lock:
+            if self.closed:
+                return
+            # Taken from the board before it is closed: a Ctrl+C between the two may leave the
+            # port held, but can never have the same handle closed twice.
+            handle = self._handle.value
+            self._handle.value = None
+            self._library.kelvo_close(handle)
 
     def present(self) -> bool:
         """True when the board answers the identity request now; False when nothing or

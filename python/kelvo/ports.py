@@ -6,14 +6,13 @@ import ctypes
 import dataclasses
 
 from . import _library
-from .errors import NoAnswer
 
 
 @dataclasses.dataclass(frozen=True)
 class PortInfo:
     """What one COM port holds, as ``kelvo-cli list`` tells it.
 
-    ``name`` is "COM1".."COM8"; ``device`` what the name leads to ("" when nothing);
+    ``name`` is "COM1".."COM8" or the device path surveyed; ``device`` what the name leads to ("" when nothing);
     ``state`` the library's short word for it ("ok" when the port opened, otherwise why not:
     "port missing", "port busy", ...); ``state_text`` kelvo-cli's sentence ("free, board
     answers: KV..."); ``board`` whether a KelvoM board answered, ``identity`` what answered
@@ -28,7 +27,7 @@ class PortInfo:
 
 
 def version() -> str:
-    """The C library's version, "1.0.0" (the package's own is ``kelvo.__version__``)."""
+    """The C library's version, "1.1.0" (the package's own is ``kelvo.__version__``)."""
     return _library.text(_library.library().kelvo_version())
 
 
@@ -39,13 +38,19 @@ def port_names() -> list[str]:
 
 def survey(port: str) -> PortInfo:
     """One port: opened once, asked for the board's identity, closed. Takes a few tenths of a
-    second when something silent is there."""
+    second when something silent is there. ``port`` is named as for ``kelvo.Board``; a port
+    named by a device's path keeps that whole path as its name."""
+    name = _library.port_name(port)
     library = _library.library()
     info = _library.PortInfo()
-    _library.check(library.kelvo_port_survey(port.encode(), ctypes.byref(info)))
+    # The device is the path named, or a link's target, which Linux keeps below 4096 bytes.
+    device = ctypes.create_string_buffer(len(name) + 4096)
+    _library.check(
+        library.kelvo_port_survey_whole(name, ctypes.byref(info), device, ctypes.sizeof(device))
+    )
     return PortInfo(
-        name=_library.text(info.name),
-        device=_library.text(info.device),
+        name=port,
+        device=_library.text(device.value),
         state=_library.text(library.kelvo_status_text(info.state)),
         state_text=_library.text(info.state_text),
         board=bool(info.board),
@@ -61,10 +66,8 @@ def ports() -> list[PortInfo]:
 
 def search() -> str:
     """The name of the first of COM1 .. COM8 where a KelvoM board answers, such as "COM1".
-    Raises NoAnswer when none does. Each port is asked on its own, so Ctrl+C is honoured
-    between them."""
-    for name in port_names():
-        if survey(name).board:
-            return name
-    names = port_names()
-    raise NoAnswer(f"no board answers on {names[0]} to {names[-1]} (kelvo.ports() tells why)")
+    Raises NoAnswer when none does (kelvo.ports() tells why). A port with something silent
+    on it costs a tenth of a second; Ctrl+C is honoured once the search ends."""
+    name = ctypes.create_string_buffer(16)
+    _library.check(_library.library().kelvo_search(name, ctypes.sizeof(name)))
+    return _library.text(name.value)

@@ -59,15 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"write_ports_reads_nothing", 0,
                 [](ComPort& p) { return !BoardWritePorts(p, kRun, kRun, kRun); }},
         Command{"set_adc_ref_reads_nothing", 0, [](ComPort& p) { return !BoardSetAdcRef(p, 1); }},
-        Command{"set_dac_reads_nothing", 0,
-                [](ComPort& p) {
-                    BoardSetDac(p, 2, 0, 255);
-                    return true;
-                }},
+        Command{"set_dac_reads_nothing", 0, [](ComPort& p) { return !BoardSetDac(p, 2, 0, 255); }},
         Command{"write_lcd_reads_nothing", 0,
                 [](ComPort& p) {
-                    BoardWriteLcd(p, {"a", "b"});
-                    return true;
+                    return !BoardWriteLcd(p, {"a", "b"});
                 }}),
     RowName<Command>);
 

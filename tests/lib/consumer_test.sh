@@ -8,7 +8,7 @@ build=$1 source=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" --component kelvo_library >/dev/null
-expected="libkelvo 1.0.0: port missing: /nonexistent/ttyKV0: missing"
+expected="libkelvo 1.1.0: port missing: /nonexistent/ttyKV0: missing"
 
 libdir=$(dirname "$(find "$prefix" -name kelvo.pc)")/..
 export PKG_CONFIG_PATH=$libdir/pkgconfig

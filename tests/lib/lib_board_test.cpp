@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -83,7 +84,7 @@ TEST(LibCallsTest, OpenAnAbsentDevicePath) {
 }
 
 TEST(LibCallsTest, VersionAndStatusNames) {
-    EXPECT_STREQ(kelvo_version(), "1.0.0");
+    EXPECT_STREQ(kelvo_version(), "1.1.0");
     const std::vector<std::pair<int, const char*>> names = {
         {KELVO_OK, "ok"},
         {KELVO_ERR_NO_ANSWER, "no answer"},
@@ -117,8 +118,12 @@ TEST(LibCallsTest, LastErrorBelongsToTheCallingThread) {
     EXPECT_EQ(other_before, "");
     EXPECT_EQ(other_after, "port_name is NULL");
     EXPECT_STREQ(kelvo_last_error(), "board is NULL");
-    EXPECT_STREQ(kelvo_version(), "1.0.0");
-    EXPECT_STREQ(kelvo_last_error(), "board is NULL");  // the version is no call that fails
+    // Calls that return no status leave the words as they were.
+    EXPECT_STREQ(kelvo_version(), "1.1.0");
+    EXPECT_STREQ(kelvo_status_text(KELVO_OK), "ok");
+    EXPECT_STREQ(kelvo_port_name(nullptr), "");
+    kelvo_close(nullptr);
+    EXPECT_STREQ(kelvo_last_error(), "board is NULL");
     size_t count = 0;
     EXPECT_EQ(kelvo_ports(nullptr, 0, &count), KELVO_ERR_BUFFER_TOO_SMALL);
     EXPECT_EQ(count, 8u);
@@ -145,6 +150,36 @@ TEST(LibBoardTest, ABoardThatStopsAnsweringAReadIsOpenedAgain) {
     kelvo_close(board);
     EXPECT_EQ(peer.Received(), ToBytes("?AR?"));
     EXPECT_EQ(peer.ExpectationsLeft(), 0u);
+}
+
+// A port that takes no bytes (its output held, as flow control holds a sender): every call
+// that only sends says so, and lets the port go, so that the next call opens it afresh.
+TEST(LibBoardTest, ACommandThePortDidNotTakeIsAFailure) {
+    ConfigHome home;
+    ScriptedPeer peer;
+    home.LinkPort(4, peer.DevicePath());
+    peer.AnswerAlways(ToBytes("?"), TerminatedText("KV-X"));
+    kelvo_board* board = nullptr;
+    ASSERT_EQ(kelvo_open("COM4", &board), KELVO_OK) << kelvo_last_error();
+    const kelvo_registers registers{};
+    const std::vector<std::pair<const char*, std::function<kelvo_status()>>> calls = {
+        {"DAC", [&] { return kelvo_set_dac(board, KELVO_DAC_LEVEL, 128, 0); }},
+        {"LCD", [&] { return kelvo_write_lcd(board, "Hi"); }},
+        {"LED", [&] { return kelvo_set_led(board, 1, 1); }},
+        {"registers", [&] { return kelvo_write_registers(board, &registers); }},
+        {"reference", [&] { return kelvo_set_reference(board, KELVO_REF_INTERNAL, 0); }},
+        {"clock", [&] { return kelvo_set_clock_seconds(board, 45296); }},
+        {"quit", [&] { return kelvo_quit(board); }},
+    };
+    for (const auto& [what, call] : calls) {
+        peer.HoldOutput(true);
+        EXPECT_EQ(call(), KELVO_ERR_NO_ANSWER) << what;
+        EXPECT_EQ(kelvo_last_error(),
+                  "COM4: the board stopped answering (" + std::string(what) + ")");
+        peer.HoldOutput(false);
+        EXPECT_EQ(kelvo_present(board), KELVO_OK) << what << ": " << kelvo_last_error();
+    }
+    kelvo_close(board);
 }
 
 // The simulator ends (its pty goes) and starts again on the same link: while it is away the

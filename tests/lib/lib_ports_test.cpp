@@ -56,6 +56,67 @@ TEST_F(LibPortsTest, PortsTellWhatEachHolds) {
     EXPECT_EQ(count, 8u);
 }
 
+// A port named by its device's path: kelvo_port_info.name cannot hold "/dev/pts/N", so the
+// survey leaves it "" and says so rather than naming another port; the whole survey gives the
+// device whole, and a buffer that cannot hold it is told.
+TEST_F(LibPortsTest, ANameTooLongForItsFieldIsNeverCut) {
+    SimulatorProcess sim(KELVO_SIM_PATH, 5);
+    kelvo_port_info com5;
+    ASSERT_EQ(kelvo_port_survey("COM5", &com5), KELVO_OK) << kelvo_last_error();
+    const std::string path = com5.device;
+    ASSERT_GE(path.size(), sizeof com5.name) << path;
+
+    kelvo_port_info info;
+    EXPECT_EQ(kelvo_port_survey(path.c_str(), &info), KELVO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_STREQ(info.name, "");
+    EXPECT_EQ(info.device, path);
+    EXPECT_EQ(info.board, 1);
+    EXPECT_STREQ(info.state_text, "free, board answers: KV-M simulated board 1.0");
+    EXPECT_EQ(kelvo_last_error(),
+              path + ": the name takes " + std::to_string(path.size() + 1) +
+                  " bytes with its NUL, more than kelvo_port_info.name holds (8); "
+                  "kelvo_port_survey_whole gives the name and device whole");
+
+    char device[64] = "x";
+    EXPECT_EQ(kelvo_port_survey_whole(path.c_str(), &info, device, sizeof device), KELVO_OK)
+        << kelvo_last_error();
+    EXPECT_STREQ(kelvo_last_error(), "");
+    EXPECT_EQ(device, path);
+    EXPECT_STREQ(info.name, "");
+    EXPECT_EQ(info.board, 1);
+    EXPECT_EQ(kelvo_port_survey_whole(path.c_str(), &info, device, path.size()),
+              KELVO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_STREQ(device, "");
+    EXPECT_EQ(info.board, 1);
+    EXPECT_EQ(kelvo_port_survey_whole(path.c_str(), &info, nullptr, 0), KELVO_ERR_BAD_ARGUMENT);
+}
+
+// A link whose target is longer than kelvo_port_info.device holds: every entry is filled, that
+// device is left "", and the call says so.
+TEST_F(LibPortsTest, ADeviceTooLongForItsFieldIsNeverCut) {
+    std::string target = "/nowhere";
+    while (target.size() < 300) target += "/folder";
+    home.LinkPort(7, target);
+    kelvo_port_info infos[KELVO_PORT_COUNT];
+    size_t count = 0;
+    EXPECT_EQ(kelvo_ports(infos, KELVO_PORT_COUNT, &count), KELVO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(kelvo_last_error(), "COM7: the device takes " + std::to_string(target.size() + 1) +
+                                      " bytes with its NUL, more than kelvo_port_info.device "
+                                      "holds (260); kelvo_port_survey_whole gives the name and "
+                                      "device whole");
+    EXPECT_STREQ(infos[6].name, "COM7");
+    EXPECT_STREQ(infos[6].device, "");
+    EXPECT_STREQ(infos[6].state_text, "missing: the link leads nowhere");
+    EXPECT_STREQ(infos[7].name, "COM8");
+    EXPECT_STRNE(infos[7].device, "");
+
+    char device[512];
+    EXPECT_EQ(kelvo_port_survey_whole("COM7", &infos[6], device, sizeof device), KELVO_OK)
+        << kelvo_last_error();
+    EXPECT_EQ(device, target);
+    EXPECT_STREQ(infos[6].name, "COM7");
+}
+
 TEST_F(LibPortsTest, SearchFindsTheFirstBoardThatAnswers) {
     char port[8] = "x";
     EXPECT_EQ(kelvo_search(port, sizeof port), KELVO_ERR_NO_ANSWER);

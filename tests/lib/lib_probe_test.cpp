@@ -148,7 +148,7 @@ TEST_F(ProbeOnSimulator, NullPointersAreBadArgumentsAndSendNothing) {
     std::istringstream words(lines[0].result);
     int count = 0;
     for (int status = 0; words >> status; ++count) EXPECT_EQ(status, -8) << "call " << count;
-    EXPECT_EQ(count, 24);
+    EXPECT_EQ(count, testing::kNullPointerCalls);
     EXPECT_EQ(Journal(), std::vector<std::string>{});
 }
 

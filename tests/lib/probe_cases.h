@@ -61,6 +61,9 @@ inline const std::vector<WireCase>& WireCases() {
     return cases;
 }
 
+// The calls of kelvo_probe's step "nulls", each given NULL for one of its pointers.
+inline constexpr int kNullPointerCalls = 27;
+
 // Calls refused before anything goes to the board.
 struct RefusalCase {
     const char* name;

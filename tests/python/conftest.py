@@ -26,6 +26,13 @@ def program(variable: str, name: str) -> str:
     return os.environ.get(variable) or str(BUILD / "bin" / name)
 
 
+def last_error() -> str:
+    """The library's words for this thread's latest call."""
+    from kelvo import _library
+
+    return _library.text(_library.library().kelvo_last_error())
+
+
 @pytest.fixture
 def config_home(tmp_path, monkeypatch) -> Path:
     """XDG_CONFIG_HOME of this test, with COM1..COM8 leading nowhere."""

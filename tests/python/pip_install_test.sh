@@ -16,7 +16,7 @@ find "$work/source" -name __pycache__ -prune -exec rm -rf {} +
     --target "$work/target" "$work/source"
 "$python" -m pip wheel --no-build-isolation --no-index --no-deps --quiet \
     --wheel-dir "$work/wheels" "$work/source"
-ls "$work/wheels"/kelvo-1.0.0-py3-none-any.whl
+ls "$work/wheels"/kelvo-1.1.0-py3-none-any.whl
 
 cd "$work"
 PYTHONPATH=$work/target "$python" - "$work/target" <<'PY'

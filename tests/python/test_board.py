@@ -2,10 +2,12 @@
 board was told (the simulator's journal)."""
 
 import re
+import threading
 
 import pytest
 
 import kelvo
+from kelvo import _library
 from simulator import fits
 
 IDENTITY = "KV-M simulated board 1.0"
@@ -232,6 +234,66 @@ def test_the_context_manager_quits_when_the_block_fails(simulator):
             1 / 0
     assert board.closed
     assert simulator.wait_for("Q  the PC said goodbye")
+
+
+class WatchedLock:
+    """A board's lock that counts the threads that came to take it."""
+
+    def __init__(self):
+        self._lock = threading.RLock()
+        self._changed = threading.Condition()
+        self.comers = 0
+
+    def __enter__(self):
+        with self._changed:
+            self.comers += 1
+            self._changed.notify_all()
+        self._lock.acquire()
+        return self
+
+    def __exit__(self, *exc):
+        self._lock.release()
+
+    def wait_for_comers(self, count: int) -> bool:
+        with self._changed:
+            return self._changed.wait_for(lambda: self.comers >= count, timeout=30)
+
+
+def test_two_threads_closing_one_board_close_its_handle_once(board, monkeypatch):
+    closed = []
+    close = board._library.kelvo_close
+
+    def counted_close(handle):
+        closed.append(handle)
+        if len(closed) == 1:  # a second close of the same handle would free it twice
+            close(handle)
+
+    monkeypatch.setattr(board._library, "kelvo_close", counted_close)
+    board._lock = WatchedLock()
+    with board._lock:  # both closers come while the board is busy
+        closers = [threading.Thread(target=board.close) for _ in range(2)]
+        for closer in closers:
+            closer.start()
+        assert board._lock.wait_for_comers(3)
+    for closer in closers:
+        closer.join()
+    assert len(closed) == 1
+    assert board.closed
+
+
+def test_ctrl_c_as_the_port_opens_leaves_it_free(simulator, monkeypatch):
+    library = _library.library()
+    open_board = library.kelvo_open
+
+    def interrupted(*arguments):
+        open_board(*arguments)
+        raise KeyboardInterrupt  # the moment between the library's return and the handle kept
+
+    with monkeypatch.context() as patch, pytest.raises(KeyboardInterrupt):
+        patch.setattr(library, "kelvo_open", interrupted)
+        kelvo.Board("COM1")
+    with kelvo.Board("COM1") as board:  # not PortBusy: the port was released
+        assert board.present()
 
 
 def test_a_closed_board(simulator):

@@ -11,7 +11,7 @@ from pathlib import Path
 import pytest
 
 import kelvo
-from conftest import SOURCE
+from conftest import SOURCE, last_error
 from kelvo import _library, errors
 
 
@@ -50,10 +50,6 @@ def test_a_status_the_package_does_not_know_is_still_a_kelvo_error():
 
 def test_bad_argument_is_a_value_error():
     assert issubclass(kelvo.BadArgument, ValueError)
-
-
-def last_error() -> str:
-    return _library.text(_library.library().kelvo_last_error())
 
 
 def test_a_silent_board(start_simulator):
@@ -118,12 +114,14 @@ def test_a_busy_port(board):
     [
         pytest.param(1, id="a number"),
         pytest.param("COM1\0", id="with NUL"),
+        pytest.param("COM1\0x", id="with NUL inside"),
         pytest.param("COM\ud800", id="a lone surrogate"),
     ],
 )
-def test_a_port_name_that_is_no_text(config_home, port):
-    with pytest.raises(kelvo.BadArgument):
-        kelvo.Board(port)
+@pytest.mark.parametrize("takes_a_port", [kelvo.Board, kelvo.survey])
+def test_a_port_name_that_is_no_text(config_home, takes_a_port, port):
+    with pytest.raises(kelvo.BadArgument, match="a port is named by a text such as COM1"):
+        takes_a_port(port)
 
 
 @pytest.mark.parametrize(

@@ -5,12 +5,13 @@ import re
 import shutil
 import subprocess
 import sys
+import types
 from pathlib import Path
 
 import pytest
 
 import kelvo
-from conftest import SOURCE, program
+from conftest import SOURCE, last_error, program
 
 
 def test_version():
@@ -50,8 +51,18 @@ def test_search_takes_the_lowest_of_two(start_simulator):
 
 
 def test_search_without_a_board(config_home):
-    with pytest.raises(kelvo.NoAnswer, match="no board answers on COM1 to COM8"):
+    with pytest.raises(kelvo.NoAnswer, match="no board answers on COM1 to COM8") as raised:
         kelvo.search()
+    assert str(raised.value) == last_error()  # the library's words, not the package's own
+
+
+def test_a_port_named_by_its_path_keeps_its_whole_name(start_simulator):
+    start_simulator(number=3)
+    path = kelvo.survey("COM3").device
+    assert path.startswith("/dev/pts/")
+    port = kelvo.survey(path)
+    assert (port.name, port.device, port.board) == (path, path, True)
+    assert port.state_text == "free, board answers: KV-M simulated board 1.0"
 
 
 def run_python(code: str, **environment) -> subprocess.CompletedProcess:
@@ -83,6 +94,24 @@ def test_a_library_that_is_not_there_is_named():
     assert result.returncode == 0, result.stderr
     assert "the board library libkelvo was not found" in result.stdout
     assert "/nowhere/libkelvo.so.1 (no such file)" in result.stdout
+
+
+@pytest.mark.parametrize(
+    "version, taken",
+    [("1.0.0", False), ("1.1.0", True), ("1.12.3", True), ("2.1.0", False)],
+)
+def test_the_library_versions_the_package_takes(version, taken):
+    from kelvo import _library
+
+    def kelvo_version():
+        return version.encode()
+
+    library = types.SimpleNamespace(_name="libkelvo.so.1", kelvo_version=kelvo_version)
+    if taken:
+        _library._check_version(library)
+        return
+    with pytest.raises(kelvo.LibraryNotFound, match=f"libkelvo {version}; this package needs"):
+        _library._check_version(library)
 
 
 def test_import_and_help_need_no_library():

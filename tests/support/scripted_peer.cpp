@@ -105,6 +105,11 @@ void ScriptedPeer::Vanish() {
     changed_.wait(lock, [this] { return master_ < 0; });
 }
 
+void ScriptedPeer::HoldOutput(bool held) {
+    std::lock_guard lock(mutex_);
+    if (tcflow(terminal_, held ? TCOOFF : TCOON) != 0) Fail("tcflow");
+}
+
 bool ScriptedPeer::WaitForBytes(std::size_t count, milliseconds limit) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return arrivals_.size() >= count; });

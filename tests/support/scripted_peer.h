@@ -67,6 +67,10 @@ class ScriptedPeer {
     // Closes the pty: the device vanishes for whoever has it open.
     void Vanish();
 
+    // Stops (true) or resumes the output of the terminal side, as flow control holds a sender:
+    // while it is stopped, whoever has the port open cannot write to it (writes time out).
+    void HoldOutput(bool held);
+
     // Waits until at least count bytes have arrived; false when the wait ran out.
     bool WaitForBytes(std::size_t count, milliseconds limit = kWaitLimit) const;
 

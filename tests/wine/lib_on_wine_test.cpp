@@ -102,7 +102,7 @@ TEST_F(LibOnWine, RefusedCallsSendNothing) {
     std::istringstream statuses(lines.back().result);
     int count = 0;
     for (int status = 0; statuses >> status; ++count) EXPECT_EQ(status, -8) << "call " << count;
-    EXPECT_EQ(count, 24);
+    EXPECT_EQ(count, testing::kNullPointerCalls);
     EXPECT_EQ(Journal(), std::vector<std::string>{});
 }
 
@@ -118,7 +118,7 @@ TEST_F(LibOnWine, ABufferTooSmallGetsTheWordsWhy) {
 TEST_F(LibOnWine, PortsThatGiveNoBoard) {
     const std::vector<ProbeLine> lines =
         Probe({"version", "open:COM1", "open:COM7", "search", "survey:COM3"}, false);
-    EXPECT_EQ(lines[0].result, "1.0.0");
+    EXPECT_EQ(lines[0].result, "1.1.0");
     EXPECT_EQ(lines[1].status, "no answer");
     EXPECT_EQ(lines[1].error, "COM1: no board answers");
     EXPECT_EQ(lines[2].status, "port missing");
