@@ -395,7 +395,8 @@ std::string CheckRecords(const Words& words, const OptionTexts& texts, Request& 
     records::RunFilter& filter = records.filter;
     if (!words.empty()) records.verb = words.front();
     const std::string& verb = records.verb;
-    static const std::vector<std::string> verbs = {"list", "show", "export", "yield", "sync"};
+    static const std::vector<std::string> verbs = {"list",  "show", "export",
+                                                   "yield", "sync", "report"};
     if (std::find(verbs.begin(), verbs.end(), verb) == verbs.end()) {
         return "records: \"" + verb + "\" is none of list, show, export, yield, sync, report";
     }
@@ -419,8 +420,8 @@ std::string CheckRecords(const Words& words, const OptionTexts& texts, Request& 
     if ((verb == "show" || verb == "sync") && filters) {
         return "records " + verb + " takes no --serial, --since, --until, --station or --verdict";
     }
-    if (verb == "yield" && !filter.verdict.empty()) {
-        return "records yield counts both verdicts and takes no --verdict";
+    if ((verb == "yield" || verb == "report") && !filter.verdict.empty()) {
+        return "records " + verb + " counts both verdicts and takes no --verdict";
     }
     if (texts.limit >= 0 && verb != "list") return "records " + verb + " takes no --limit";
     filter.limit = verb == "list" ? (texts.limit >= 0 ? texts.limit : 20) : 0;

@@ -1,10 +1,14 @@
 #include "records_command.h"
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "csv_rows.h"
+#include "language_rule.h"
 #include "recorder.h"
+#include "report_page.h"
 #include "store.h"
 #include "store_error.h"
 
@@ -273,6 +277,27 @@ Outcome Sync(const RecordsRequest& request) {
     return outcome;
 }
 
+Outcome Report(records::SqlConnection& store, const RecordsRequest& request) {
+    const Language language =
+        request.language ? *LanguageOfCode(*request.language) : FirstOfOurs(SystemUiLanguages());
+    const std::string page =
+        records::ReportPageOf(store, request.filter, request.target.shown, language);
+    const std::string& file = request.output;
+    std::ofstream out(std::filesystem::path(std::u8string(file.begin(), file.end())),
+                      std::ios::binary | std::ios::trunc);
+    out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    out.close();
+    Outcome outcome;
+    outcome.json["file"] = file;
+    if (!out) {
+        outcome.exit_code = kExitNoBoard;
+        outcome.error = "cannot write the report to " + file;
+        return outcome;
+    }
+    outcome.text = "The report is in " + file + "\n";
+    return outcome;
+}
+
 }  // namespace
 
 Outcome RunRecords(const Request& request) {
@@ -284,6 +309,7 @@ Outcome RunRecords(const Request& request) {
         if (records.verb == "show") return Show(*store, records);
         if (records.verb == "export") return Export(*store, records);
         if (records.verb == "yield") return Yield(*store, records);
+        if (records.verb == "report") return Report(*store, records);
         return List(*store, records);
     } catch (const records::StoreError& error) {
         Outcome outcome;

@@ -56,11 +56,13 @@ CREATE TABLE boards (
 INSERT INTO boards (serial, runs, first_run_id, first_at, first_station, first_verdict,
                     last_run_id, last_at, last_verdict)
 SELECT b.serial, b.runs, f.id, f.started_at, f.station, f.verdict, l.id, l.started_at, l.verdict
-FROM (SELECT serial, COUNT(*) AS runs,
-             MIN(started_at || ' ' || id) AS first_key, MAX(started_at || ' ' || id) AS last_key
-      FROM runs GROUP BY serial) b
-JOIN runs f ON f.started_at || ' ' || f.id = b.first_key
-JOIN runs l ON l.started_at || ' ' || l.id = b.last_key;
+FROM (SELECT serial, COUNT(*) AS runs FROM runs GROUP BY serial) b
+JOIN runs f ON f.serial = b.serial AND NOT EXISTS (
+    SELECT 1 FROM runs e WHERE e.serial = f.serial
+    AND (e.started_at < f.started_at OR (e.started_at = f.started_at AND e.id < f.id)))
+JOIN runs l ON l.serial = b.serial AND NOT EXISTS (
+    SELECT 1 FROM runs e WHERE e.serial = l.serial
+    AND (e.started_at > l.started_at OR (e.started_at = l.started_at AND e.id > l.id)));
 CREATE INDEX boards_by_first ON boards (first_at);
 CREATE INDEX runs_failed ON runs (first_failure) WHERE first_failure IS NOT NULL
 )"},

@@ -17,6 +17,8 @@ class Where {
         params_.emplace_back(value);
         sql_ += (sql_.empty() ? " WHERE " : " AND ") + test + " $" + std::to_string(params_.size());
     }
+    // A test of fixed SQL, with no value.
+    void AddFixed(const std::string& test) { sql_ += (sql_.empty() ? " WHERE " : " AND ") + test; }
     // One more value the column may have: alternatives are joined by OR.
     void AddAlternative(const std::string& test, const std::string& value) {
         params_.emplace_back(value);
@@ -220,9 +222,11 @@ YieldReport Yield(SqlConnection& store, const RunFilter& filter) {
     if (!total.empty()) report.total = total.front();
     report.by_day = YieldRows(store, "SUBSTR(first_at, 1, 10)", boards);
     report.by_station = YieldRows(store, "first_station", boards);
-    RunFilter failed = filter;
-    failed.verdict = "failed";
-    const Where where = RunWhere(failed);
+    // A failed run has a first failure, and the index of failed runs holds only those.
+    RunFilter any = filter;
+    any.verdict.clear();
+    Where where = RunWhere(any);
+    where.AddFixed("r.first_failure IS NOT NULL");
     for (const SqlRow& row :
          store.Query("SELECT r.first_failure, COUNT(*) AS failed_runs FROM runs r" + where.Sql() +
                          " GROUP BY r.first_failure ORDER BY failed_runs DESC, r.first_failure",
