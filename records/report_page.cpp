@@ -321,6 +321,7 @@ std::string ReportPage(const ReportData& data, Language language) {
                        "th, td { border: 1px solid #ccc; padding: 3px 8px; text-align: left; "
                        "vertical-align: top; }\n"
                        "th { background: #f3f3f3; }\n"
+                       "td:first-child { white-space: nowrap; }\n"
                        ".tiles span { display: inline-block; margin-right: 32px; }\n"
                        ".tiles b { display: block; font-size: 28px; }\n"
                        "</style>\n</head>\n<body>\n<h1>" +
