@@ -74,8 +74,36 @@ int SchemaVersion() {
     return Migrations().back().version;
 }
 
+namespace {
+
+std::string NewerSchema(int version) {
+    return "the records have schema version " + std::to_string(version) +
+           ", newer than this kelvo-cli's " + std::to_string(SchemaVersion()) +
+           ": it writes nothing there (a newer kelvo-cli does)";
+}
+
+// The database's version as a reader sees it, without a lock; 0 when it has no schema yet (or
+// cannot say, which the locked path then tells).
+int VersionSeen(SqlConnection& connection) {
+    try {
+        const auto rows = connection.Query("SELECT MAX(version) FROM schema_migrations");
+        return rows.front().front() ? std::stoi(*rows.front().front()) : 0;
+    } catch (const StoreError&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
 int UpdateSchema(SqlConnection& connection, bool for_writing, int upto) {
     const int wanted = upto > 0 ? upto : SchemaVersion();
+    // Up to date, or newer: no lock needed, as on every run once the schema is made.
+    const int seen = VersionSeen(connection);
+    if (seen == wanted) return seen;
+    if (seen > SchemaVersion()) {
+        if (for_writing) throw StoreError(StoreFault::kNewerSchema, NewerSchema(seen));
+        return seen;
+    }
     Transaction transaction(connection, true);
     connection.Script(
         "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
@@ -83,13 +111,7 @@ int UpdateSchema(SqlConnection& connection, bool for_writing, int upto) {
     const auto rows = connection.Query("SELECT MAX(version) FROM schema_migrations");
     int version = rows.front().front() ? std::stoi(*rows.front().front()) : 0;
     if (version > SchemaVersion()) {
-        if (for_writing) {
-            throw StoreError(StoreFault::kNewerSchema,
-                             "the records have schema version " + std::to_string(version) +
-                                 ", newer than this kelvo-cli's " +
-                                 std::to_string(SchemaVersion()) +
-                                 ": it writes nothing there (a newer kelvo-cli does)");
-        }
+        if (for_writing) throw StoreError(StoreFault::kNewerSchema, NewerSchema(version));
         return version;
     }
     for (const Migration& migration : Migrations()) {
