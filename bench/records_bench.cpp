@@ -22,6 +22,7 @@
 #include "schema.h"
 #include "simulator_process.h"
 #include "sqlite_connection.h"
+#include "store.h"
 
 namespace {
 

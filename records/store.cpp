@@ -112,16 +112,15 @@ SqlParam Optional(const std::optional<double>& value) {
     return *value;
 }
 
-std::vector<YieldRow> YieldRows(SqlConnection& store, const std::string& key, const Where& where) {
+void Add(YieldRow& row, long long boards, long long first_pass, long long final_pass) {
+    row.boards += boards;
+    row.first_pass += first_pass;
+    row.final_pass += final_pass;
+}
+
+std::vector<YieldRow> Rows(const std::map<std::string, YieldRow>& keyed) {
     std::vector<YieldRow> rows;
-    for (const SqlRow& row : store.Query(
-             "SELECT " + key +
-                 " AS yield_key, COUNT(*), SUM(CASE WHEN first_verdict = 'passed' THEN 1 ELSE 0 "
-                 "END), SUM(CASE WHEN last_verdict = 'passed' THEN 1 ELSE 0 END) FROM boards" +
-                 where.Sql() + " GROUP BY yield_key ORDER BY yield_key",
-             where.Params())) {
-        rows.push_back({Text(row[0]), Count(row[1]), Count(row[2]), Count(row[3])});
-    }
+    for (const auto& [key, row] : keyed) rows.push_back(row);
     return rows;
 }
 
@@ -217,11 +216,28 @@ YieldReport Yield(SqlConnection& store, const RunFilter& filter) {
     boards.Add("first_at >=", filter.since);
     boards.Add("first_at <", UntilBound(filter.until));
     boards.Add("first_station =", filter.station);
+    // One pass over the boards, by day and station together: a few thousand groups at most,
+    // summed up here into the days, the stations and the whole.
     YieldReport report;
-    const auto total = YieldRows(store, "'all'", boards);
-    if (!total.empty()) report.total = total.front();
-    report.by_day = YieldRows(store, "SUBSTR(first_at, 1, 10)", boards);
-    report.by_station = YieldRows(store, "first_station", boards);
+    std::map<std::string, YieldRow> days;
+    std::map<std::string, YieldRow> stations;
+    for (const SqlRow& row : store.Query(
+             "SELECT SUBSTR(first_at, 1, 10), first_station, COUNT(*), SUM(CASE WHEN "
+             "first_verdict = 'passed' THEN 1 ELSE 0 END), SUM(CASE WHEN last_verdict = 'passed' "
+             "THEN 1 ELSE 0 END) FROM boards" +
+                 boards.Sql() + " GROUP BY 1, 2",
+             boards.Params())) {
+        const std::string day = Text(row[0]);
+        const std::string station = Text(row[1]);
+        const long long counts[] = {Count(row[2]), Count(row[3]), Count(row[4])};
+        days[day].key = day;
+        stations[station].key = station;
+        for (YieldRow* sum : {&report.total, &days[day], &stations[station]}) {
+            Add(*sum, counts[0], counts[1], counts[2]);
+        }
+    }
+    report.by_day = Rows(days);
+    report.by_station = Rows(stations);
     // A failed run has a first failure, and the index of failed runs holds only those.
     RunFilter any = filter;
     any.verdict.clear();
