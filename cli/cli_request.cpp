@@ -438,6 +438,10 @@ std::string CheckRecords(const Words& words, const OptionTexts& texts, Request& 
     const auto target = records::ChooseDbTarget(texts.db, error);
     if (!target) return error;
     records.target = *target;
+    if (verb == "sync" && target->kind != records::StoreKind::kPostgres) {
+        return "records sync sends the runs that wait to a PostgreSQL server: name it with --db "
+               "or KELVO_DB";
+    }
     return "";
 }
 

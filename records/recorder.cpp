@@ -73,6 +73,8 @@ Recorded RecordRun(const DbTarget& target, const RunRecord& run) {
         }
         return recorded;
     }
+    // The outbox waits for a server: a local file never takes its runs.
+    if (target.kind != StoreKind::kPostgres) return recorded;
     Synced synced;
     try {
         SendWaitingTo(*store, synced);

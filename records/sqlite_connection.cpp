@@ -28,6 +28,10 @@ class SqliteConnection : public SqlConnection {
             if (opened != SQLITE_OK) Fail(opened);
             sqlite3_extended_result_codes(db_, 1);
             sqlite3_busy_timeout(db_, static_cast<int>(kSqliteBusyWait.count()));
+            // Each kelvo-cli is a short process: a checkpoint at every close would cost each
+            // run the main file's writes and syncs. The log, synced at each commit, keeps
+            // every run; SQLite moves it into the file once it has grown (1000 pages).
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             Script("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON");
         } catch (...) {
             sqlite3_close_v2(db_);

@@ -253,6 +253,7 @@ TEST_F(CliRecordsSqliteTest, WrongArgumentsExitWith2AndNoPasswordIsEverShown) {
          {"--port", "COM2", "selftest", "--db", "sqlite:/tmp/x.sqlite"},
          "go with --serial"},
         {"records with a port", {"--port", "COM2", "records"}, "takes no --port"},
+        {"sync to a file", {"records", "sync"}, "to a PostgreSQL server"},
     };
     for (const WrongCase& c : cases) {
         const Finished finished = Cli(c.arguments);
@@ -276,6 +277,9 @@ TEST_F(CliRecordsSqliteTest, AServerThatCannotBeReachedNeverShowsItsPassword) {
     EXPECT_NE(run.err.find("the run waits in"), std::string::npos) << run.err;
     const Finished list = Cli({"records", "--db", url});
     EXPECT_EQ(list.exit_code, 1);
+    // A run kept in the local file leaves the outbox to its server.
+    EXPECT_EQ(Cli({"--port", "COM2", "selftest", "--serial", "B"}).err.find("outbox"),
+              std::string::npos);
     const Finished sync = Cli({"records", "sync", "--db", url});
     EXPECT_EQ(sync.exit_code, 1);
     EXPECT_NE(sync.out.find("1 still waiting"), std::string::npos) << sync.out;
