@@ -1,7 +1,8 @@
 // The production records' costs, measured and printed, judged nowhere:
 // - what recording adds to a self-test: kelvo-cli selftest against kelvo-sim with and without
 //   --serial into a SQLite file (a board of foreign firmware, so that the test itself is short
-//   and the difference stands out), the median of many runs each;
+//   and the difference stands out), the median of many runs each; and the recording alone,
+//   in-process;
 // - kelvo-cli records yield over RUNS runs (default a million) on SQLite and on a PostgreSQL
 //   server started here as the tests start theirs: the runs made by the store's own SQL, the
 //   boards table by the schema's migration (timed too), then the command timed end to end.
@@ -62,6 +63,31 @@ void RecordingCost(const fs::path& folder) {
         "selftest (median of %d): %.1f ms without --serial, %.1f ms recorded into SQLite: "
         "recording adds %.1f ms\n",
         kRuns, plain, recorded, recorded - plain);
+
+    // What kelvo-cli does to record, alone: open the file, check the schema, keep a run of ten
+    // steps in one transaction (synced to the disk), close.
+    const std::string file = (folder / "alone.sqlite").string();
+    const kelvo::records::DbTarget target{kelvo::records::StoreKind::kSqlite, file, file};
+    kelvo::records::RunRecord run;
+    run.serial = "SN-1";
+    run.verdict = "passed";
+    run.started_at = run.ended_at = kelvo::records::UtcNow();
+    for (int step = 0; step < 10; ++step) {
+        run.steps.push_back({"step " + std::to_string(step), "passed", 1.0, "ADC steps", 0.0, 4.0,
+                             std::string(120, 'm'), ""});
+    }
+    std::vector<double> times;
+    for (int i = 0; i < 101; ++i) {
+        run.id = kelvo::records::NewRunId();
+        const auto start = Clock::now();
+        kelvo::records::SaveRun(*kelvo::records::OpenStore(target, true), run);
+        times.push_back(Milliseconds(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "recording alone (open, schema check, a run of ten steps, close; median of 101): "
+        "%.2f ms, slowest %.2f ms\n",
+        times[50], times.back());
 }
 
 // The runs of a line: 8 stations, a run every 30 s, three runs for each serial number, one run

@@ -63,7 +63,8 @@ JOIN runs f ON f.serial = b.serial AND NOT EXISTS (
 JOIN runs l ON l.serial = b.serial AND NOT EXISTS (
     SELECT 1 FROM runs e WHERE e.serial = l.serial
     AND (e.started_at > l.started_at OR (e.started_at = l.started_at AND e.id > l.id)));
-CREATE INDEX boards_by_first ON boards (first_at);
+-- Holds all that the yield reads, so that a yield over a time reads the index alone.
+CREATE INDEX boards_by_first ON boards (first_at, first_station, first_verdict, last_verdict);
 CREATE INDEX runs_failed ON runs (first_failure) WHERE first_failure IS NOT NULL
 )"},
     };
