@@ -4,7 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <random>
+
+#include "random_bytes.h"
 
 namespace kelvo::records {
 
@@ -16,11 +17,8 @@ std::string FirstFailure(const RunRecord& run) {
 }
 
 std::string NewRunId() {
-    // random_device is the system's source (/dev/urandom, or rand_s on Windows), so ids made
-    // at the same moment on many stations do not collide.
-    std::random_device source;
     std::array<unsigned char, 16> bytes{};
-    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(source() & 0xFF);
+    RandomBytes(bytes.data(), bytes.size());
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     std::string id;

@@ -1,5 +1,5 @@
-// kelvo-cli.exe under Wine records a self-test of the simulated board (on COM3) into its SQLite
-// file under %LOCALAPPDATA%, reads it back, and the Linux kelvo-cli reads the same file: one
+// kelvo-cli.exe under Wine records self-tests of the simulated board (on COM3) into its SQLite
+// file under %LOCALAPPDATA%, reads them back, and the Linux kelvo-cli reads the same file: one
 // format on both systems.
 
 #include <gtest/gtest.h>
@@ -40,17 +40,23 @@ TEST(RecordsOnWine, ARunGoesIntoTheUsersSqliteFileThatLinuxReadsToo) {
     SimulatorProcess sim{KELVO_SIM_PATH, 3};
     WineSession::PointPort(3, home.PortsFolder() / "COM3");
     const std::string serial = "W-1 \"Ж\"; 'x'";
-    const Finished run = WineSession::Run(
-        kCliExe, {"--port", "COM3", "selftest", "--serial", serial, "--operator", "Анна"},
-        std::chrono::milliseconds(60000));
+    // Two attempts: each process makes its run's id from the system's random source, so the
+    // second is not taken for the first sent again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Finished run = WineSession::Run(
+            kCliExe, {"--port", "COM3", "selftest", "--serial", serial, "--operator", "Анна"},
+            std::chrono::milliseconds(60000));
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+    }
     WineSession::PointPort(3, "/nowhere");
-    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    EXPECT_EQ(run.err, "");
 
     const Finished shown = WineSession::Run(kCliExe, {"--json", "records", "show", serial});
     ASSERT_EQ(shown.exit_code, 0) << shown.err;
     const nlohmann::json runs = nlohmann::json::parse(shown.out)["runs"];
-    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.size(), 2u) << shown.out;
+    EXPECT_NE(runs[0]["id"], runs[1]["id"]);
+    EXPECT_EQ(runs[1]["attempt"], 2);
     EXPECT_EQ(runs[0]["serial"], serial);
     EXPECT_EQ(runs[0]["operator"], "Анна");
     EXPECT_EQ(runs[0]["verdict"], "passed");
