@@ -245,6 +245,29 @@ TEST_P(StoreTest, ARunThatReachedTheServerBeforeTheCutIsNotSentTwice) {
     EXPECT_EQ(Yield(*Open(), {}).total.boards, 1);
 }
 
+TEST(PostgresStoreTest, AConnectionCutInTheMiddleOfARunIsUnreachableAndKeepsNothing) {
+    const std::string conninfo = testing::SharedPostgresServer().NewDatabase();
+    const DbTarget target{StoreKind::kPostgres, conninfo, conninfo};
+    const auto station = OpenStore(target, true);
+    const std::string backend = *station->Query("SELECT pg_backend_pid()").front().front();
+    {
+        Transaction transaction(*station, false);
+        station->Query(
+            "INSERT INTO runs VALUES ('r1', 'A', 'KV', '16', 'bench-1', 'anna', '', "
+            "'2.1', '2026-12-01T08:00:00.000Z', '2026-12-01T08:00:04.000Z', "
+            "'passed', 0, NULL)");
+        // The network goes: the server ends the station's connection under its transaction.
+        OpenPostgres(conninfo)->Query("SELECT pg_terminate_backend($1::integer)", {backend});
+        try {
+            transaction.Commit();
+            FAIL() << "a cut connection committed";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.Fault(), StoreFault::kUnreachable) << error.what();
+        }
+    }
+    EXPECT_EQ(FindRuns(*OpenStore(target, false), {}, false).size(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
                          ::testing::Values(StoreCase{"sqlite", StoreKind::kSqlite},
                                            StoreCase{"postgres", StoreKind::kPostgres}),
