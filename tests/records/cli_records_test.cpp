@@ -171,6 +171,13 @@ TEST_P(CliRecordsTest, FailedRunsNumberTheirAttemptsAndCountInTheYield) {
     const Finished csv = Cli({"records", "export", "--csv", "--serial", "SN-2", "--db", db});
     EXPECT_EQ(csv.exit_code, 0);
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 1 + 3 * 10) << csv.out;
+    const Finished json = Cli({"--json", "records", "export", "--serial", "SN-2", "--db", db});
+    EXPECT_EQ(json.exit_code, 0) << json.err;
+    const nlohmann::json exported = Json(json)["runs"];
+    ASSERT_EQ(exported.size(), 3u);
+    EXPECT_EQ(exported[0]["steps"].size(), 10u);
+    EXPECT_EQ(exported[0]["steps"][0]["message"].get<std::string>().rfind("the answer \"XX", 0),
+              0u);
     const Finished text = Cli({"records", "yield", "--db", db});
     EXPECT_NE(text.out.find("first-pass yield 0 (0.0 %)"), std::string::npos) << text.out;
 }
