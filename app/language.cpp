@@ -1,55 +1,18 @@
 #include "language.h"
 
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace kelvo {
 namespace {
 
-// "en-GB", "en_US.UTF-8" and "en" all name English.
-QString LanguagePart(const QString& name) {
-    const qsizetype end = name.indexOf(QRegularExpression(QStringLiteral("[-_.@]")));
-    return (end < 0 ? name : name.left(end)).toLower();
-}
-
-// "C", "POSIX" and their variants ("C.UTF-8") name no language.
-bool NamesALanguage(const QString& language_part) {
-    return !language_part.isEmpty() && language_part != u"c" && language_part != u"posix";
-}
-
 const QString kOption = QStringLiteral("--lang");
-
-// Our languages by the codes that "--lang", the saved choice and the system's names use.
-struct LanguageCode {
-    Language language;
-    const char* code;
-};
-constexpr LanguageCode kLanguageCodes[] = {{Language::Russian, "ru"}, {Language::English, "en"}};
-
-std::optional<Language> LanguageOfCode(const QString& code) {
-    for (const auto& [language, name] : kLanguageCodes) {
-        if (code == QLatin1String(name)) return language;
-    }
-    return std::nullopt;
-}
-
-QString CodeOf(Language language) {
-    for (const auto& [known, name] : kLanguageCodes) {
-        if (known == language) return QLatin1String(name);
-    }
-    return {};
-}
 
 }  // namespace
 
 Language SystemLanguage(const QStringList& ui_languages) {
-    bool names_a_language = false;
-    for (const QString& name : ui_languages) {
-        const QString part = LanguagePart(name);
-        if (const auto language = LanguageOfCode(part)) return *language;
-        names_a_language = names_a_language || NamesALanguage(part);
-    }
-    return names_a_language ? Language::English : Language::Russian;
+    std::vector<std::string> names;
+    for (const QString& name : ui_languages) names.push_back(name.toStdString());
+    return LanguageOfSystem(names);
 }
 
 Language ChosenLanguage(LanguageChoice choice, const QStringList& ui_languages) {
@@ -76,7 +39,7 @@ std::optional<Language> LanguageOption(const QStringList& arguments) {
         } else {
             continue;
         }
-        language = LanguageOfCode(value);
+        language = LanguageOfCode(value.toStdString());
         if (!language) throw std::invalid_argument("--lang takes ru or en");
     }
     return language;
@@ -84,11 +47,11 @@ std::optional<Language> LanguageOption(const QStringList& arguments) {
 
 QString LanguageChoiceText(LanguageChoice choice) {
     if (choice == LanguageChoice::System) return {};
-    return CodeOf(ChosenLanguage(choice, {}));
+    return QLatin1String(CodeOf(ChosenLanguage(choice, {})));
 }
 
 LanguageChoice LanguageChoiceFromText(const QString& text) {
-    const std::optional<Language> language = LanguageOfCode(text);
+    const std::optional<Language> language = LanguageOfCode(text.toStdString());
     return language ? ChoiceOf(*language) : LanguageChoice::System;
 }
 

@@ -4,10 +4,9 @@
 #include <QStringList>
 #include <optional>
 
-namespace kelvo {
+#include "language_rule.h"
 
-// The languages the program speaks. Russian is the language of its source texts.
-enum class Language { Russian, English };
+namespace kelvo {
 
 // What the user chose in the "Язык / Language" menu: the system's language or one of ours.
 enum class LanguageChoice { System, Russian, English };

@@ -18,8 +18,8 @@ startup_runs=5
 # A new build folder is made for release; an existing one keeps its own settings.
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake "$build" >/dev/null
-cmake --build "$build" -j2 --target serial_bench window_bench compare_bench kelvo-demo kelvo-sim \
-    kelvo-cli >/dev/null
+cmake --build "$build" -j2 --target serial_bench window_bench compare_bench records_bench \
+    kelvo-demo kelvo-sim kelvo-cli >/dev/null
 bin=$build/bin
 
 echo "== serial_bench"
@@ -30,6 +30,8 @@ echo "== window_bench"
 "$bin/window_bench" ${BENCH_OPTIONS:-}
 echo "== compare_bench: ours, QSerialPort and pyserial on the same boards"
 "$bin/compare_bench" ${COMPARE_TICKS:-}
+echo "== records_bench: what recording adds to a self-test, the yield over a million runs"
+"$bin/records_bench" ${RECORDS_RUNS:-}
 
 # shellcheck source=scripts/with-simulator.sh
 source "$root/scripts/with-simulator.sh"

@@ -13,6 +13,7 @@
 #include "command_words.h"
 #include "polling_limits.h"
 #include "port_names.h"
+#include "records_request.h"
 #include "register_names.h"
 #include "selftest_steps.h"
 #include "system_ports.h"
@@ -69,7 +70,12 @@ const std::vector<Command>& Commands() {
          "CSV rows until --count, --duration or Ctrl+C"},
         {"selftest", Action::kSelftest, "",
          "check a board step by step and tell what each step proves;\n"
-         "exit 0 when every measured step passes"},
+         "exit 0 when every measured step passes; with --serial SN\n"
+         "the run is recorded"},
+        {"records", Action::kRecords, "[list|show RUN-OR-SERIAL|export|yield|sync|report]",
+         "the recorded self-tests: the latest runs, one run or serial,\n"
+         "all for a spreadsheet, the yield, sending what waits for the\n"
+         "server, a page with charts"},
     };
     return commands;
 }
@@ -176,6 +182,7 @@ struct OptionTexts {
     std::string decimal;
     bool spreadsheet = false;
     bool remove = false;
+    RecordsTexts records;
 };
 
 void AddScaleOptions(CLI::App& sub, OptionTexts& texts) {
@@ -280,6 +287,7 @@ std::string CheckPort(const Request& request, const std::string& command) {
             return "\"" + request.port + "\" is not a port name (" + PortTexts().port_names + ")";
         }
     } else if (!request.port.empty()) {
+        if (request.action == Action::kRecords) return "records reads records and takes no --port";
         return command + " looks at COM1 to COM8 and takes no --port";
     }
     return "";
@@ -335,7 +343,8 @@ void ApplyTexts(const OptionTexts& texts, Request& request) {
                                  *ParsePortBit(texts.led_bits.substr(comma + 1))};
 }
 
-std::string CheckWords(const Words& rest, const std::string& command, Request& request) {
+std::string CheckWords(const Words& rest, const std::string& command, const OptionTexts& texts,
+                       Request& request) {
     switch (request.action) {
         case Action::kLed:
             return ParseLed(rest, request);
@@ -350,6 +359,8 @@ std::string CheckWords(const Words& rest, const std::string& command, Request& r
             return "";
         case Action::kLink:
             return CheckLink(rest, request);
+        case Action::kRecords:
+            return CheckRecords(rest, texts.records, request);
         default:
             return NoArguments(rest, command);
     }
@@ -377,7 +388,13 @@ void Describe(CLI::App& app, Request& request, OptionTexts& texts, Words& rest) 
         sub->parse_complete_callback([&request, &command] { request.action = command.action; });
         if (command.action == Action::kAdc) AddScaleOptions(*sub, texts);
         if (command.action == Action::kLog) AddLogOptions(*sub, request, texts);
-        if (command.action == Action::kSelftest) AddSelftestOptions(*sub, request, texts);
+        if (command.action == Action::kSelftest) {
+            AddSelftestOptions(*sub, request, texts);
+            AddRecordOptions(*sub, request, texts.records);
+        }
+        if (command.action == Action::kRecords) {
+            AddRecordsOptions(*sub, request, texts.records);
+        }
         if (command.action == Action::kLink) AddLinkOptions(*sub, request);
     }
     // Last: a command made afterwards would take this footer as its own.
@@ -399,7 +416,7 @@ std::string Overview(const CLI::App& app) {
 
 bool NeedsPort(Action action) {
     return action != Action::kHelp && action != Action::kList && action != Action::kSearch &&
-           action != Action::kLink;
+           action != Action::kLink && action != Action::kRecords;
 }
 
 ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
@@ -446,8 +463,11 @@ ParsedRequest ParseRequest(const std::vector<std::string>& arguments) {
     }
     ApplyTexts(texts, request);
     std::string problem = CheckPort(request, command);
-    if (problem.empty()) problem = CheckWords(rest, command, request);
+    if (problem.empty()) problem = CheckWords(rest, command, texts, request);
     if (problem.empty() && request.action == Action::kLog) problem = CheckLog(texts, request);
+    if (problem.empty() && request.action == Action::kSelftest) {
+        problem = CheckRecord(texts.records, request);
+    }
     if (!problem.empty()) return Wrong(problem);
     return {request, ""};
 }

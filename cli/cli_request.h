@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "db_target.h"
+#include "store.h"
+
 namespace kelvo::cli {
 
 enum class Action {
@@ -26,6 +29,7 @@ enum class Action {
     kQuit,
     kLog,
     kSelftest,
+    kRecords,  // needs no port
 };
 
 struct RegisterAssignment {
@@ -65,6 +69,26 @@ struct SelftestSettings {
     long double vcc = 5.0;
 };
 
+// What a self-test keeps of its run. With no serial number nothing is kept.
+struct RecordSettings {
+    std::string serial;  // "-": one line read from stdin, as a barcode scanner types it
+    std::string operator_name;
+    std::string station;  // the host name unless given
+    std::string note;
+    records::DbTarget target;
+};
+
+// "records": what is read from the records, and how it is given.
+struct RecordsRequest {
+    std::string verb = "list";  // list, show, export, yield, sync, report
+    std::string subject;        // show: a run's id or a serial number
+    records::RunFilter filter;
+    bool csv = false;                     // export
+    std::string output;                   // report: the page's file
+    std::optional<std::string> language;  // report: "ru" or "en"; else the program's rule
+    records::DbTarget target;
+};
+
 struct LinkSettings {
     std::string port;    // "COMn" as typed
     std::string device;  // empty with remove
@@ -87,6 +111,8 @@ struct Request {
     AdcScale scale;     // kAdc, kLog
     LogSettings log;
     SelftestSettings selftest;
+    RecordSettings record;
+    RecordsRequest records;
     LinkSettings link;
     std::string help;  // kHelp: the text asked for
 };

@@ -10,6 +10,7 @@
 #include "json_text.h"
 #include "list_ports.h"
 #include "log_command.h"
+#include "records_command.h"
 #include "selftest.h"
 #include "serial_devices.h"
 
@@ -32,6 +33,8 @@ Outcome Run(const Request& request) {
             return RunSelftest(request);
         case Action::kLink:
             return LinkPort(request.link);
+        case Action::kRecords:
+            return RunRecords(request);
         default:
             return RunOnBoard(request);
     }
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
     }
     if (parsed.request->action == Action::kLog) return RunLog(*parsed.request);
     Outcome outcome = Run(*parsed.request);
+    for (const std::string& note : outcome.notes)
+        std::fprintf(stderr, "kelvo-cli: %s\n", note.c_str());
     if (!outcome.error.empty()) std::fprintf(stderr, "kelvo-cli: %s\n", outcome.error.c_str());
     if (parsed.request->json && parsed.request->action != Action::kHelp) {
         outcome.json["ok"] = outcome.exit_code == kExitDone;

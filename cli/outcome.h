@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace kelvo::cli {
 
@@ -14,6 +15,7 @@ struct Outcome {
     int exit_code = kExitDone;
     std::string text;                                // stdout, for people
     std::string error;                               // stderr, and "error" in JSON
+    std::vector<std::string> notes;                  // stderr only, before the error
     nlohmann::json json = nlohmann::json::object();  // stdout with --json, "ok" added
 };
 

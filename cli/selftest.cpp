@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run_record.h"
+#include "selftest_record.h"
 #include "selftest_steps.h"
 #include "stop_request.h"
 
@@ -12,24 +14,32 @@ StepReport NotRun(const char* why) {
     return {Verdict::kFailed, "", std::string("not run: ") + why};
 }
 
-std::vector<NamedReport> RunSteps(const Request& request) {
+SelftestResults RunSteps(const Request& request) {
     const std::vector<SelftestStep>& steps = SelftestSteps();
-    SelftestRun run{request.port, request.selftest, {}, false};
-    std::vector<NamedReport> reports = {{steps.front().name, steps.front().check(run)}};
-    const bool board = reports.front().report.verdict != Verdict::kFailed;
+    SelftestRun run{request.port, request.selftest, {}, false, std::nullopt};
+    SelftestResults results;
+    const auto check = [&](const SelftestStep& step) {
+        run.measurement.reset();
+        results.steps.push_back({step.name, step.check(run)});
+        results.measurements.push_back(run.measurement);
+    };
+    check(steps.front());
+    const bool board = results.steps.front().report.verdict != Verdict::kFailed;
     for (auto step = steps.begin() + 1; step != steps.end(); ++step) {
         // The last step puts the outputs at rest, also after a stop: a board must not be left
         // running a waveform or with its LEDs lit.
         const bool at_rest = step + 1 == steps.end();
         if (!board) {
-            reports.push_back({step->name, NotRun("no KelvoM board answers")});
+            results.steps.push_back({step->name, NotRun("no KelvoM board answers")});
+            results.measurements.emplace_back();
         } else if (StopRequested() && !at_rest) {
-            reports.push_back({step->name, NotRun("the self-test was stopped")});
+            results.steps.push_back({step->name, NotRun("the self-test was stopped")});
+            results.measurements.emplace_back();
         } else {
-            reports.push_back({step->name, step->check(run)});
+            check(*step);
         }
     }
-    return reports;
+    return results;
 }
 
 // The verdict in the report's lines and in its JSON.
@@ -60,7 +70,24 @@ std::string Listed(const std::vector<std::string>& names) {
 
 Outcome RunSelftest(const Request& request) {
     CatchStopSignals();
-    return SelftestOutcome(request.port, RunSteps(request));
+    RecordSettings record = request.record;
+    if (record.serial == "-") {
+        if (!ReadScannedSerial(record.serial)) {
+            Outcome outcome;
+            outcome.exit_code = kExitBadArguments;
+            outcome.error = "--serial -: no serial number came on standard input";
+            return outcome;
+        }
+    }
+    const std::string started = records::UtcNow();
+    const SelftestResults results = RunSteps(request);
+    Outcome outcome = SelftestOutcome(request.port, results.steps);
+    if (!record.serial.empty()) KeepRecord(record, started, results, outcome);
+    return outcome;
+}
+
+const char* VerdictWord(Verdict verdict) {
+    return WordsOf(verdict).json;
 }
 
 Outcome SelftestOutcome(const std::string& port, const std::vector<NamedReport>& steps) {

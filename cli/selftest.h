@@ -21,4 +21,7 @@ struct NamedReport {
 // passed and the sent ones went out.
 Outcome SelftestOutcome(const std::string& port, const std::vector<NamedReport>& steps);
 
+// A step's verdict as the JSON and the records say it: "passed", "sent" or "failed".
+const char* VerdictWord(Verdict verdict);
+
 }  // namespace kelvo::cli

@@ -153,6 +153,7 @@ StepReport CheckIdentity(SelftestRun& run) {
 
 StepReport CheckLineQuiet(SelftestRun& run) {
     const std::vector<std::uint8_t>& stray = run.stray;
+    run.measurement = Measurement{static_cast<double>(stray.size()), "bytes", 0.0, 0.0};
     if (stray.empty()) return Passed("nothing after the identity reply");
     return Failed(std::to_string(stray.size()) + " stray bytes came after the identity reply (" +
                       ByteList(stray) +
@@ -232,6 +233,7 @@ StepReport CheckDacLevels(SelftestRun& run) {
         BoardSetAdcRef(port, static_cast<int>(AdcReference::kAvcc));
         std::string measured;
         std::string reason;
+        int worst = 0;  // the largest difference from the expected code
         for (const std::uint8_t level : {0, 64, 128, 192, 255}) {
             BoardSetDac(port, kDacLevel, level, 0);
             AdcValues codes{};
@@ -240,6 +242,9 @@ StepReport CheckDacLevels(SelftestRun& run) {
             const int expected = ExpectedLoopCode(level, supply);
             measured += (measured.empty() ? "" : ", ") + std::to_string(level) + " -> " +
                         std::to_string(read) + " (" + std::to_string(expected) + ")";
+            worst = std::max(worst, std::abs(read - expected));
+            run.measurement = Measurement{static_cast<double>(worst), "ADC steps", 0.0,
+                                          static_cast<double>(settings.tolerance)};
             if (reason.empty() && std::abs(read - expected) > settings.tolerance) {
                 reason = channel + " read " + std::to_string(read) + " at DAC level " +
                          std::to_string(level) + ", expected " + std::to_string(expected) + " +- " +
@@ -272,6 +277,7 @@ StepReport CheckDacWaveforms(SelftestRun& run) {
         constexpr auto kWatch = milliseconds(3000);
         constexpr auto kSampleStep = milliseconds(20);
         std::string measured;
+        int smallest = 1023;  // the least movement of the three waveforms
         for (const DacMode mode : {kDacSawtooth, kDacTriangle, kDacSquare}) {
             const std::string_view mode_name = kDacModeNames[mode];
             BoardSetDac(port, mode, 0, 255);
@@ -290,6 +296,9 @@ StepReport CheckDacWaveforms(SelftestRun& run) {
                                      std::to_string(high) + " in " +
                                      std::to_string(MillisecondsSince(start)) + " ms";
             measured += (measured.empty() ? "" : ", ") + seen;
+            smallest = std::min(smallest, high - low);
+            run.measurement = Measurement{static_cast<double>(smallest), "ADC steps",
+                                          static_cast<double>(kMovement), std::nullopt};
             if (high - low < kMovement) {
                 BoardSetDac(port, kDacOff, 0, 0);
                 return Failed("with the DAC on " + std::string(mode_name) + " " + channel +

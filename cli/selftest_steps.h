@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,21 @@ struct StepReport {
     std::string reason;    // why it failed, for the technician at the bench
 };
 
+// A step's reading as one number against its limits, for the production records.
+struct Measurement {
+    double value = 0;
+    std::string unit;
+    std::optional<double> low;
+    std::optional<double> high;
+};
+
 // What the steps of one self-test hand on to later steps.
 struct SelftestRun {
     const std::string& port;
     const SelftestSettings& settings;
-    std::vector<std::uint8_t> stray;  // what followed the identity reply in its opening
-    bool levels_shown = false;        // the DAC levels read back on the loop channel
+    std::vector<std::uint8_t> stray;         // what followed the identity reply in its opening
+    bool levels_shown = false;               // the DAC levels read back on the loop channel
+    std::optional<Measurement> measurement;  // set by the step under way when it has one
 };
 
 struct SelftestStep {

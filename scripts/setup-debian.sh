@@ -40,6 +40,11 @@ packages=(
     nsis
     # The ADC chart; its source builds for Windows too (dpkg-dev for apt-get source).
     libqcustomplot-dev dpkg-dev
+    # The production records: SQLite and PostgreSQL's client library; the PostgreSQL server that
+    # the records' tests start for themselves (binaries under /usr/lib/postgresql/15/bin); Tcl,
+    # with which SQLite's source makes the amalgamation that the Windows build compiles; and
+    # Chromium, headless, which opens the yield report's page in the tests.
+    libsqlite3-dev libpq-dev postgresql tcl chromium
     # The sources' formatting is checked against .clang-format.
     clang-format-14
     # The sanitized test run and the fuzz targets: clang with its sanitizer and libFuzzer

@@ -19,6 +19,7 @@ package=$(find "$unpacked" -name kelvo-demo.exe -printf '%h\n' | head -n 1)
 # The Windows helpers of the tests, which give the window messages as other programs do and
 # make the save fail, from the cross build without Qt.
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DKELVO_SQLITE_SOURCE="$(scripts/fetch-sqlite-source.sh | tail -n 1)" \
     -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
 cmake --build build-win -j"$(nproc)" --target session_message volatile_key
 

@@ -17,6 +17,7 @@ stage() {
 linux_suite() {
     # kelvo-cli.exe and the Windows test programs, cross-built; WineTests runs them under Wine.
     cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DKELVO_SQLITE_SOURCE="$(scripts/fetch-sqlite-source.sh | tail -n 1)" \
         -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
     cmake --build build-win -j"$(nproc)"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
