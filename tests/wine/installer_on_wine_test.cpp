@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using kelvo::PrintTo;
 
-const std::string kUninstallKey =
-    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvo Demo";
+// The uninstall entry's key and the setup's own folder below %LOCALAPPDATA%\Programs, as the
+// build gives them to the setup.
+const std::string kUninstallKey = "HKCU\\" KELVO_UNINSTALL_KEY;
 const std::string kShortcut = "Kelvo Demo.lnk";
 const std::string kUninstaller = "Uninstall.exe";
 
@@ -172,7 +174,7 @@ class InstallerOnWine : public ::testing::Test {
             fs::remove(desktop);
             fs::create_directory(desktop);
         }
-        default_folder_ = EnvironmentFolder("LOCALAPPDATA", "\\Programs\\Kelvo Demo");
+        default_folder_ = EnvironmentFolder("LOCALAPPDATA", "\\Programs\\" KELVO_INSTALL_FOLDER);
         other_folder_ = WindowsFolder("C:\\Tools\\KelvoDemo");
         users_folder_ = WindowsFolder("C:\\Shared");
         start_menu_shortcut_ =
@@ -421,6 +423,58 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     ASSERT_TRUE(UninstallQuietly(default_folder_));
     ExpectRemovedFrom(default_folder_);
 }
+
+// A file of the installed copy that another program holds: kelvo.dll loaded by a Python kernel
+// (the package keeps it loaded while the kernel lives), or the help open in a program. Windows
+// refuses to delete or replace such a file, and did so halfway through, after the other files,
+// the shortcut and the uninstall entry had gone. Now the setup and the uninstaller change
+// nothing: the silent setup stops with its exit code and names the file on its standard error,
+// and the uninstaller's copy of itself stops too. Once the holder has ended, both do their work.
+struct HeldFile {
+    std::string name;
+    std::string how;   // file_holder's way of holding it: load or open
+    std::string file;  // in the install folder
+};
+
+class HeldFileOnWine : public InstallerOnWine, public ::testing::WithParamInterface<HeldFile> {};
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+TEST_P(HeldFileOnWine, SetupAndUninstallerLeaveTheInstalledCopyWhole) {
+    ASSERT_EQ(Setup({"/S", "/DESKTOP"}), 0);
+    const auto installed = Files(default_folder_.unix);
+    const auto entry = RegistryValues(kUninstallKey);
+    const std::string held = default_folder_.windows + "\\" + GetParam().file;
+    {
+        ChildProcess holder({KELVO_WINE_LOADER, KELVO_FILE_HOLDER, GetParam().how, held});
+        ASSERT_TRUE(holder.WaitForOutput("holding")) << holder.Errors();
+
+        const Finished setup = WineSession::Run(KELVO_WINDOWS_SETUP, {"/S"}, 180s);
+        EXPECT_EQ(setup.exit_code, kStoppedByScript);
+        EXPECT_NE(Lowercase(setup.err).find(Lowercase(held)), std::string::npos) << setup.err;
+        EXPECT_EQ(
+            WineSession::Run((default_folder_.unix / kUninstaller).string(), {"/S"}).exit_code, 0);
+        EXPECT_TRUE(WaitUntil([] { return !Runs("~nsu"); }));
+        EXPECT_EQ(Files(default_folder_.unix), installed);
+        EXPECT_EQ(RegistryValues(kUninstallKey), entry);
+        EXPECT_TRUE(fs::exists(start_menu_shortcut_));
+        EXPECT_TRUE(fs::exists(desktop_shortcut_));
+    }
+
+    ASSERT_EQ(Setup({"/S"}), 0);
+    ExpectInstalledIn(default_folder_, Desktop::kOurShortcut);
+    ASSERT_TRUE(UninstallQuietly(default_folder_));
+    ExpectRemovedFrom(default_folder_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldFileOnWine,
+                         ::testing::Values(HeldFile{"LoadedLibrary", "load", "kelvo.dll"},
+                                           HeldFile{"OpenHelp", "open", "help\\index.htm"}),
+                         RowName<HeldFile>);
 
 // A folder that holds anything but the installed copy is not the setup's to fill: files of the
 // same names would be overwritten, and uninstalling would delete them. The setup stops with its
