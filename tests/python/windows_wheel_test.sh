@@ -38,6 +38,7 @@ cmp "$inside/kelvo.dll" "$package/kelvo.dll"
 for file in "$source"/kelvo/*.py; do
     cmp "$file" "$inside/$(basename "$file")"
 done
-expected=$( (cd "$source/kelvo" && ls -- *.py && echo kelvo.dll) | LC_ALL=C sort)
-[ "$(ls "$inside" | LC_ALL=C sort)" = "$expected" ] || { ls "$inside" >&2; exit 1; }
+names() { find "$1" -mindepth 1 -maxdepth 1 "${@:2}" -printf '%f\n'; }
+expected=$( (names "$source/kelvo" -name '*.py' && echo kelvo.dll) | LC_ALL=C sort)
+[ "$(names "$inside" | LC_ALL=C sort)" = "$expected" ] || { names "$inside" >&2; exit 1; }
 echo "$(basename "$wheel"): taken for win_amd64 only, with the package's kelvo.dll"
