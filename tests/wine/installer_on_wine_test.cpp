@@ -254,6 +254,32 @@ class InstallerOnWine : public ::testing::Test {
         EXPECT_TRUE(fs::exists(start_menu_shortcut_));
     }
 
+    // The copy in the default folder, installed with the desktop shortcut, as it stands: a setup
+    // or an uninstaller that stops must leave it so, shortcuts included.
+    struct InstalledCopy {
+        FileHashes files;
+        std::map<std::string, std::string> entry;
+    };
+
+    InstalledCopy Installed() const {
+        return {Files(default_folder_.unix), RegistryValues(kUninstallKey)};
+    }
+
+    void ExpectWhole(const InstalledCopy& copy) const {
+        EXPECT_EQ(Files(default_folder_.unix), copy.files);
+        EXPECT_EQ(RegistryValues(kUninstallKey), copy.entry);
+        EXPECT_TRUE(fs::exists(start_menu_shortcut_));
+        EXPECT_TRUE(fs::exists(desktop_shortcut_));
+    }
+
+    // Then a setup puts it in place again, and the uninstaller removes it.
+    void ExpectInstallAndUninstallToWork() {
+        ASSERT_EQ(Setup({"/S"}), 0);
+        ExpectInstalledIn(default_folder_, Desktop::kOurShortcut);
+        ASSERT_TRUE(UninstallQuietly(default_folder_));
+        ExpectRemovedFrom(default_folder_);
+    }
+
     void ExpectRemovedFrom(const Folder& folder) {
         EXPECT_FALSE(fs::exists(folder.unix));
         EXPECT_FALSE(KeyExists(kUninstallKey));
@@ -311,8 +337,7 @@ TEST_F(InstallerOnWine, SilentInstallIntoAnotherFolderThenAgainOverIt) {
 // entry; the next setup installs.
 TEST_F(InstallerOnWine, UpgradeThatFailsHalfwayKeepsTheInstalledCopy) {
     ASSERT_EQ(Setup({"/S", "/DESKTOP"}), 0);
-    const auto installed = Files(default_folder_.unix);
-    const auto entry = RegistryValues(kUninstallKey);
+    const InstalledCopy installed = Installed();
 
     const std::uintmax_t half = BytesOf(KELVO_WINDOWS_PACKAGE, Names(PackageFiles())) / 2;
     // A write past the limit then fails, as on a full disk, instead of ending the process.
@@ -321,15 +346,9 @@ TEST_F(InstallerOnWine, UpgradeThatFailsHalfwayKeepsTheInstalledCopy) {
                   "trap '' XFSZ; exec \"$@\"", "sh", KELVO_WINE_LOADER, KELVO_WINDOWS_SETUP, "/S"},
                  180s);
     EXPECT_EQ(full.exit_code, kStoppedByScript);
-    EXPECT_EQ(Files(default_folder_.unix), installed);
-    EXPECT_EQ(RegistryValues(kUninstallKey), entry);
-    EXPECT_TRUE(fs::exists(start_menu_shortcut_));
-    EXPECT_TRUE(fs::exists(desktop_shortcut_));
+    ExpectWhole(installed);
 
-    ASSERT_EQ(Setup({"/S"}), 0);
-    ExpectInstalledIn(default_folder_, Desktop::kOurShortcut);
-    ASSERT_TRUE(UninstallQuietly(default_folder_));
-    ExpectRemovedFrom(default_folder_);
+    ExpectInstallAndUninstallToWork();
 }
 
 // Files that the user keeps in the program's folder (recordings saved beside it, notes) are no
@@ -446,8 +465,7 @@ std::string Lowercase(std::string text) {
 
 TEST_P(HeldFileOnWine, SetupAndUninstallerLeaveTheInstalledCopyWhole) {
     ASSERT_EQ(Setup({"/S", "/DESKTOP"}), 0);
-    const auto installed = Files(default_folder_.unix);
-    const auto entry = RegistryValues(kUninstallKey);
+    const InstalledCopy installed = Installed();
     const std::string held = default_folder_.windows + "\\" + GetParam().file;
     {
         ChildProcess holder({KELVO_WINE_LOADER, KELVO_FILE_HOLDER, GetParam().how, held});
@@ -459,16 +477,10 @@ TEST_P(HeldFileOnWine, SetupAndUninstallerLeaveTheInstalledCopyWhole) {
         EXPECT_EQ(
             WineSession::Run((default_folder_.unix / kUninstaller).string(), {"/S"}).exit_code, 0);
         EXPECT_TRUE(WaitUntil([] { return !Runs("~nsu"); }));
-        EXPECT_EQ(Files(default_folder_.unix), installed);
-        EXPECT_EQ(RegistryValues(kUninstallKey), entry);
-        EXPECT_TRUE(fs::exists(start_menu_shortcut_));
-        EXPECT_TRUE(fs::exists(desktop_shortcut_));
+        ExpectWhole(installed);
     }
 
-    ASSERT_EQ(Setup({"/S"}), 0);
-    ExpectInstalledIn(default_folder_, Desktop::kOurShortcut);
-    ASSERT_TRUE(UninstallQuietly(default_folder_));
-    ExpectRemovedFrom(default_folder_);
+    ExpectInstallAndUninstallToWork();
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldFileOnWine,
