@@ -54,6 +54,8 @@ packages=(
     # install and wheel, and the examples' plots and notebook.
     python3-pytest python3-setuptools python3-wheel python3-pip
     python3-numpy python3-matplotlib python3-nbconvert python3-nbformat python3-ipykernel
+    # A Python of the user's own, without Debian's packages, which the wheel test installs into.
+    python3-venv
 )
 
 packages+=("$@")

@@ -21,7 +21,7 @@ package=$(find "$unpacked" -name kelvo-demo.exe -printf '%h\n' | head -n 1)
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DKELVO_SQLITE_SOURCE="$(scripts/fetch-sqlite-source.sh | tail -n 1)" \
     -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
-cmake --build build-win -j"$(nproc)" --target session_message volatile_key
+cmake --build build-win -j"$(nproc)" --target session_message volatile_key file_holder
 
 # The Linux side (kelvo-sim and the test program) in a build folder of its own, so that the
 # README's test build never picks up a package that may be gone later.
@@ -31,4 +31,4 @@ cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
     -DKELVO_WINDOWS_BIN="$PWD/build-win/bin"
 cmake --build "$linux" -j"$(nproc)" --target wine_window_tests wine_installer_tests kelvo-sim
 KELVO_WINE_SCREENSHOTS=$PWD/build-windows/screenshots \
-    scripts/run-suite.sh "$linux" -R '^Wine(Window|Installer)Tests$'
+    scripts/run-suite.sh "$linux" -R '^(Wine(Window|Installer)Tests|python\.windows_wheel)$'

@@ -22,6 +22,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* KELVO_VERSION_MAJOR, KELVO_VERSION_MINOR and KELVO_VERSION_PATCH: the version of this header,
+ * which the build writes beside it. */
+#include "kelvo_version.h"
+
 #if defined(_WIN32)
 #if defined(KELVO_BUILDING)
 #define KELVO_API __declspec(dllexport)
@@ -35,10 +39,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#define KELVO_VERSION_MAJOR 1
-#define KELVO_VERSION_MINOR 1
-#define KELVO_VERSION_PATCH 0
 
 typedef enum kelvo_status {
     KELVO_OK = 0,

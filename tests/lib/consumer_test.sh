@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs libkelvo from the build into a fresh prefix and builds a small C program against it
 # twice: with pkg-config and a plain compiler, and as a CMake project with find_package(Kelvo).
-# Both programs must run and say what libkelvo says.
-#   consumer_test.sh BUILD_DIR CONSUMER_SOURCE WORK_DIR
+# Both programs must run and say what libkelvo says, with the build's version of it.
+#   consumer_test.sh BUILD_DIR CONSUMER_SOURCE WORK_DIR VERSION
 set -euo pipefail
-build=$1 source=$2 work=$3
+build=$1 source=$2 work=$3 version=$4
 rm -rf "$work" && mkdir -p "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" --component kelvo_library >/dev/null
-expected="libkelvo 1.1.0: port missing: /nonexistent/ttyKV0: missing"
+expected="libkelvo $version (kelvo.h $version): port missing: /nonexistent/ttyKV0: missing"
 
 libdir=$(dirname "$(find "$prefix" -name kelvo.pc)")/..
 export PKG_CONFIG_PATH=$libdir/pkgconfig

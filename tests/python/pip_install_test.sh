@@ -2,9 +2,9 @@
 # pip installs the package folder without the network and without build isolation (Debian's
 # setuptools builds it), into a folder of its own and as a wheel; the installed package then
 # loads the library named by KELVO_LIBRARY.
-#   pip_install_test.sh PYTHON PACKAGE_DIR WORK_DIR
+#   pip_install_test.sh PYTHON PACKAGE_DIR WORK_DIR VERSION
 set -euo pipefail
-python=$1 package=$2 work=$3
+python=$1 package=$2 work=$3 version=$4
 rm -rf "$work"
 mkdir -p "$work"
 # pip builds in the folder it is given: a copy keeps the sources clean.
@@ -16,7 +16,7 @@ find "$work/source" -name __pycache__ -prune -exec rm -rf {} +
     --target "$work/target" "$work/source"
 "$python" -m pip wheel --no-build-isolation --no-index --no-deps --quiet \
     --wheel-dir "$work/wheels" "$work/source"
-ls "$work/wheels"/kelvo-1.1.0-py3-none-any.whl
+ls "$work/wheels/kelvo-$version-py3-none-any.whl"
 
 cd "$work"
 PYTHONPATH=$work/target "$python" - "$work/target" <<'PY'

@@ -175,14 +175,19 @@ class FakeWinreg:
         return values[name], 1
 
 
+# Where the setup program installs and the key of its uninstall entry, as the build gives them
+# to the setup (packaging/windows/install_places.cmake).
+SETUP_FOLDER = os.environ["KELVO_WINDOWS_INSTALL_FOLDER"]
+SETUP_KEY = os.environ["KELVO_WINDOWS_UNINSTALL_KEY"]
+DEFAULT_FOLDER = f"C:/Users/student/AppData/Local/Programs/{SETUP_FOLDER}"
+
+
 @pytest.mark.parametrize(
     "registry, expected_folders",
     [
-        pytest.param({"InstallLocation": "D:/Apps/Kelvo"},
-                     ["D:/Apps/Kelvo", "C:/Users/student/AppData/Local/Programs/Kelvo Demo"],
+        pytest.param({"InstallLocation": "D:/Apps/Kelvo"}, ["D:/Apps/Kelvo", DEFAULT_FOLDER],
                      id="installed: its folder, then the default one"),
-        pytest.param(None, ["C:/Users/student/AppData/Local/Programs/Kelvo Demo"],
-                     id="no setup recorded: the default folder"),
+        pytest.param(None, [DEFAULT_FOLDER], id="no setup recorded: the default folder"),
     ],
 )
 def test_where_the_library_is_looked_for_on_windows(monkeypatch, registry, expected_folders):
@@ -190,7 +195,7 @@ def test_where_the_library_is_looked_for_on_windows(monkeypatch, registry, expec
 
     keys = {}
     if registry is not None:
-        keys[("HKCU", r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvo Demo")] = registry
+        keys[("HKCU", SETUP_KEY)] = registry
     monkeypatch.setitem(sys.modules, "winreg", FakeWinreg(keys))
     monkeypatch.setattr(_library, "_WINDOWS", True)
     monkeypatch.setattr(_library, "_FILE_NAME", "kelvo.dll")

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using kelvo::PrintTo;
 
-const std::string kUninstallKey =
-    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvo Demo";
+// The uninstall entry's key and the setup's own folder below %LOCALAPPDATA%\Programs, as the
+// build gives them to the setup.
+const std::string kUninstallKey = "HKCU\\" KELVO_UNINSTALL_KEY;
 const std::string kShortcut = "Kelvo Demo.lnk";
 const std::string kUninstaller = "Uninstall.exe";
 
@@ -172,7 +174,7 @@ class InstallerOnWine : public ::testing::Test {
             fs::remove(desktop);
             fs::create_directory(desktop);
         }
-        default_folder_ = EnvironmentFolder("LOCALAPPDATA", "\\Programs\\Kelvo Demo");
+        default_folder_ = EnvironmentFolder("LOCALAPPDATA", "\\Programs\\" KELVO_INSTALL_FOLDER);
         other_folder_ = WindowsFolder("C:\\Tools\\KelvoDemo");
         users_folder_ = WindowsFolder("C:\\Shared");
         start_menu_shortcut_ =
@@ -252,6 +254,32 @@ class InstallerOnWine : public ::testing::Test {
         EXPECT_TRUE(fs::exists(start_menu_shortcut_));
     }
 
+    // The copy in the default folder, installed with the desktop shortcut, as it stands: a setup
+    // or an uninstaller that stops must leave it so, shortcuts included.
+    struct InstalledCopy {
+        FileHashes files;
+        std::map<std::string, std::string> entry;
+    };
+
+    InstalledCopy Installed() const {
+        return {Files(default_folder_.unix), RegistryValues(kUninstallKey)};
+    }
+
+    void ExpectWhole(const InstalledCopy& copy) const {
+        EXPECT_EQ(Files(default_folder_.unix), copy.files);
+        EXPECT_EQ(RegistryValues(kUninstallKey), copy.entry);
+        EXPECT_TRUE(fs::exists(start_menu_shortcut_));
+        EXPECT_TRUE(fs::exists(desktop_shortcut_));
+    }
+
+    // Then a setup puts it in place again, and the uninstaller removes it.
+    void ExpectInstallAndUninstallToWork() {
+        ASSERT_EQ(Setup({"/S"}), 0);
+        ExpectInstalledIn(default_folder_, Desktop::kOurShortcut);
+        ASSERT_TRUE(UninstallQuietly(default_folder_));
+        ExpectRemovedFrom(default_folder_);
+    }
+
     void ExpectRemovedFrom(const Folder& folder) {
         EXPECT_FALSE(fs::exists(folder.unix));
         EXPECT_FALSE(KeyExists(kUninstallKey));
@@ -309,8 +337,7 @@ TEST_F(InstallerOnWine, SilentInstallIntoAnotherFolderThenAgainOverIt) {
 // entry; the next setup installs.
 TEST_F(InstallerOnWine, UpgradeThatFailsHalfwayKeepsTheInstalledCopy) {
     ASSERT_EQ(Setup({"/S", "/DESKTOP"}), 0);
-    const auto installed = Files(default_folder_.unix);
-    const auto entry = RegistryValues(kUninstallKey);
+    const InstalledCopy installed = Installed();
 
     const std::uintmax_t half = BytesOf(KELVO_WINDOWS_PACKAGE, Names(PackageFiles())) / 2;
     // A write past the limit then fails, as on a full disk, instead of ending the process.
@@ -319,15 +346,9 @@ TEST_F(InstallerOnWine, UpgradeThatFailsHalfwayKeepsTheInstalledCopy) {
                   "trap '' XFSZ; exec \"$@\"", "sh", KELVO_WINE_LOADER, KELVO_WINDOWS_SETUP, "/S"},
                  180s);
     EXPECT_EQ(full.exit_code, kStoppedByScript);
-    EXPECT_EQ(Files(default_folder_.unix), installed);
-    EXPECT_EQ(RegistryValues(kUninstallKey), entry);
-    EXPECT_TRUE(fs::exists(start_menu_shortcut_));
-    EXPECT_TRUE(fs::exists(desktop_shortcut_));
+    ExpectWhole(installed);
 
-    ASSERT_EQ(Setup({"/S"}), 0);
-    ExpectInstalledIn(default_folder_, Desktop::kOurShortcut);
-    ASSERT_TRUE(UninstallQuietly(default_folder_));
-    ExpectRemovedFrom(default_folder_);
+    ExpectInstallAndUninstallToWork();
 }
 
 // Files that the user keeps in the program's folder (recordings saved beside it, notes) are no
@@ -421,6 +442,51 @@ TEST_F(InstallerOnWine, ProgramFromTheStartMenuShortcutFindsTheBoardAndItsHelp) 
     ASSERT_TRUE(UninstallQuietly(default_folder_));
     ExpectRemovedFrom(default_folder_);
 }
+
+// A file of the installed copy that another program holds: kelvo.dll loaded by a Python kernel
+// (the package keeps it loaded while the kernel lives), or the help open in a program. Windows
+// refuses to delete or replace such a file, and did so halfway through, after the other files,
+// the shortcut and the uninstall entry had gone. Now the setup and the uninstaller change
+// nothing: the silent setup stops with its exit code and names the file on its standard error,
+// and the uninstaller's copy of itself stops too. Once the holder has ended, both do their work.
+struct HeldFile {
+    std::string name;
+    std::string how;   // file_holder's way of holding it: load or open
+    std::string file;  // in the install folder
+};
+
+class HeldFileOnWine : public InstallerOnWine, public ::testing::WithParamInterface<HeldFile> {};
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+TEST_P(HeldFileOnWine, SetupAndUninstallerLeaveTheInstalledCopyWhole) {
+    ASSERT_EQ(Setup({"/S", "/DESKTOP"}), 0);
+    const InstalledCopy installed = Installed();
+    const std::string held = default_folder_.windows + "\\" + GetParam().file;
+    {
+        ChildProcess holder({KELVO_WINE_LOADER, KELVO_FILE_HOLDER, GetParam().how, held});
+        ASSERT_TRUE(holder.WaitForOutput("holding")) << holder.Errors();
+
+        const Finished setup = WineSession::Run(KELVO_WINDOWS_SETUP, {"/S"}, 180s);
+        EXPECT_EQ(setup.exit_code, kStoppedByScript);
+        EXPECT_NE(Lowercase(setup.err).find(Lowercase(held)), std::string::npos) << setup.err;
+        EXPECT_EQ(
+            WineSession::Run((default_folder_.unix / kUninstaller).string(), {"/S"}).exit_code, 0);
+        EXPECT_TRUE(WaitUntil([] { return !Runs("~nsu"); }));
+        ExpectWhole(installed);
+    }
+
+    ExpectInstallAndUninstallToWork();
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldFileOnWine,
+                         ::testing::Values(HeldFile{"LoadedLibrary", "load", "kelvo.dll"},
+                                           HeldFile{"OpenHelp", "open", "help\\index.htm"}),
+                         RowName<HeldFile>);
 
 // A folder that holds anything but the installed copy is not the setup's to fill: files of the
 // same names would be overwritten, and uninstalling would delete them. The setup stops with its
