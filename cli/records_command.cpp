@@ -278,8 +278,8 @@ Outcome Sync(const RecordsRequest& request) {
 }
 
 Outcome Report(records::SqlConnection& store, const RecordsRequest& request) {
-    const Language language =
-        request.language ? *LanguageOfCode(*request.language) : LanguageOfSystem(SystemUiLanguages());
+    const Language language = request.language ? *LanguageOfCode(*request.language)
+                                               : LanguageOfSystem(SystemUiLanguages());
     const std::string page =
         records::ReportPageOf(store, request.filter, request.target.shown, language);
     const std::string& file = request.output;
