@@ -22,6 +22,7 @@
 #include "simulator_process.h"
 #include "sql_connection.h"
 #include "store.h"
+#include "temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -33,27 +34,11 @@ using testing::Finished;
 using testing::Json;
 using testing::RunToEnd;
 using testing::SimulatorProcess;
+using testing::TempFolder;
 
 // A board whose firmware is not a KelvoM's: its self-test fails at once, so a test can record
 // many runs quickly.
 const std::vector<std::string> kForeignBoard = {"--identity", "XX other board"};
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kelvo-cli-records-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 std::string HostName() {
     char name[256] = {};
@@ -89,7 +74,7 @@ class CliRecordsTest : public ::testing::TestWithParam<StoreCase> {
     }
 
     ConfigHome home;
-    TempFolder data;
+    TempFolder data{"kelvo-cli-records"};
     std::string db;
 };
 
@@ -230,7 +215,7 @@ class CliRecordsSqliteTest : public ::testing::Test {
     }
 
     ConfigHome home;
-    TempFolder data;
+    TempFolder data{"kelvo-cli-records"};
     std::string file = (data.Path() / "_KV-Tools" / "KelvoM" / "records.sqlite").string();
 };
 
@@ -432,7 +417,7 @@ class Station {
 
     int number_;
     std::string db_;
-    TempFolder root_;
+    TempFolder root_{"kelvo-cli-records"};
     std::vector<std::unique_ptr<testing::ChildProcess>> sims_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "store.h"
+#include "temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -19,23 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Finished;
 using testing::RunToEnd;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kelvo-report-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testing::TempFolder;
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -113,7 +98,7 @@ class ReportPageTest : public ::testing::Test {
         return RunToEnd(command, std::chrono::milliseconds(120000));
     }
 
-    TempFolder folder;
+    TempFolder folder{"kelvo-report"};
     std::string db;
 };
 

@@ -15,32 +15,17 @@
 #include "sqlite_connection.h"
 #include "store.h"
 #include "store_error.h"
+#include "temp_folder.h"
 
 namespace kelvo::records {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TempFolder;
 
 struct StoreCase {
     const char* name;
     StoreKind kind;
-};
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kelvo-records-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
 };
 
 class StoreTest : public ::testing::TestWithParam<StoreCase> {
@@ -62,7 +47,7 @@ class StoreTest : public ::testing::TestWithParam<StoreCase> {
         return std::stoll(*Open()->Query("SELECT COUNT(*) FROM " + table).front().front());
     }
 
-    TempFolder folder;
+    TempFolder folder{"kelvo-records"};
     DbTarget target;
 };
 
