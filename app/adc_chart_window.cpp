@@ -4,19 +4,33 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "adc_chart_names.h"
+#include "adc_envelopes.h"
+#include "adc_recording.h"
 #include "csv_rows.h"
 #include "error_display.h"
 #include "qcustomplot.h"
@@ -69,6 +83,41 @@ QString Decimal(double value, int decimals, QChar separator) {
     return QString::number(value, 'f', decimals).replace(u'.', separator);
 }
 
+// Why a log could not be read whole.
+QString LogProblemText(LogProblem::Kind kind) {
+    switch (kind) {
+        case LogProblem::Kind::CutRow:
+            return AdcChartWindow::tr("строка оборвана");
+        case LogProblem::Kind::FieldCount:
+            return AdcChartWindow::tr("не то число полей");
+        case LogProblem::Kind::BadValue:
+            return AdcChartWindow::tr("поле не читается");
+        case LogProblem::Kind::TimeBackwards:
+            return AdcChartWindow::tr("время идёт назад");
+        case LogProblem::Kind::NotALog:
+        case LogProblem::Kind::None:
+            break;
+    }
+    return {};
+}
+
+// "1:02:03": hours, minutes and seconds.
+QString RunningTime(long long seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+// "12,3 КБ", "4,5 МБ".
+QString SizeText(std::uint64_t bytes, QChar separator) {
+    const double kilobytes = static_cast<double>(bytes) / 1024;
+    if (kilobytes < 1024) {
+        return AdcChartWindow::tr("%1 КБ").arg(Decimal(kilobytes, 1, separator));
+    }
+    return AdcChartWindow::tr("%1 МБ").arg(Decimal(kilobytes / 1024, 1, separator));
+}
+
 // The automatic scale: what the shown lines and dots reach in the time shown, with a little
 // room.
 QCPRange ShownValues(QCustomPlot& plot, const QCPRange& time) {
@@ -92,9 +141,12 @@ QCPRange ShownValues(QCustomPlot& plot, const QCPRange& time) {
 
 }  // namespace
 
-AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
+AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recording,
+                               std::function<void(QWidget*)> ask_recording, QWidget* parent)
     : QWidget(parent, Qt::Window),
       history_(history),
+      recording_(recording),
+      ask_recording_(std::move(ask_recording)),
       origin_(std::chrono::steady_clock::now()),
       now_(origin_),
       separator_(RegionalDecimalSeparator()) {
@@ -107,6 +159,13 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     PauseBox = new QCheckBox(this);
     SaveCsvButton = new QPushButton(this);
     SavePngButton = new QPushButton(this);
+    RecordButton = new QPushButton(this);
+    RecordButton->setVisible(recording_ != nullptr);
+    MarkButton = new QPushButton(this);
+    MarkButton->setVisible(recording_ != nullptr);
+    MarkButton->setEnabled(false);
+    MarkButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    OpenButton = new QPushButton(this);
     SpanCaption = new QLabel(this);
     ScaleCaption = new QLabel(this);
 
@@ -119,15 +178,20 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     controls->addStretch();
     controls->addWidget(SaveCsvButton);
     controls->addWidget(SavePngButton);
+    controls->addWidget(RecordButton);
+    controls->addWidget(MarkButton);
+    controls->addWidget(OpenButton);
 
     Plot = new QCustomPlot(this);
     Plot->setNoAntialiasingOnDrag(true);
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     Plot->setLocale(locale);
-    auto ticker = QSharedPointer<SecondsBackTicker>::create();
-    ticker_ = ticker.data();
-    Plot->xAxis->setTicker(ticker);
+    back_ticker_ = QSharedPointer<SecondsBackTicker>::create();
+    ticker_ = back_ticker_.data();
+    Plot->xAxis->setTicker(back_ticker_);
+    date_ticker_ = QSharedPointer<QCPAxisTickerDateTime>::create();
+    date_ticker_->setDateTimeFormat(QStringLiteral("dd.MM HH:mm:ss"));
     Plot->legend->setVisible(true);
     Plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     Plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
@@ -173,15 +237,24 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
     }
 
     PointerLabel = new QLabel(this);
+    RecordingLabel = new QLabel(this);
+    RecordingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(PointerLabel);
+    bottom->addStretch();
+    bottom->addWidget(RecordingLabel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addLayout(channels);
     layout->addWidget(Plot, 1);
-    layout->addWidget(PointerLabel);
+    layout->addLayout(bottom);
 
-    connect(SpanList, &QComboBox::currentIndexChanged, this, [this] {
-        PlaceAxes();
-        Plot->replot();
+    connect(SpanList, &QComboBox::currentIndexChanged, this, &AdcChartWindow::SpanChosen);
+    // A zoom or a drag of the whole recording draws what the new stretch holds.
+    connect(Plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        if (!ShowingWhole() || placing_) return;
+        following_ = false;
+        FillWhole();
     });
     connect(ScaleList, &QComboBox::currentIndexChanged, this, [this] {
         PlaceAxes();
@@ -197,6 +270,29 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
                 [this](const QString& path) { return SavePng(path); });
     });
     connect(Plot, &QCustomPlot::mouseMove, this, &AdcChartWindow::ShowPointer);
+    connect(OpenButton, &QPushButton::clicked, this, [this] {
+        RunHandler([this] {
+            const QString path = QFileDialog::getOpenFileName(
+                this, tr("Открыть журнал"), QString(), tr("Файлы CSV (*.csv);;Все файлы (*)"));
+            if (!path.isEmpty()) OpenLog(path);
+        });
+    });
+    connect(MarkButton, &QPushButton::clicked, this, [this] { RunHandler([this] { AskMark(); }); });
+    if (recording_ != nullptr) {
+        connect(RecordButton, &QPushButton::clicked, this, [this] {
+            RunHandler([this] {
+                if (recording_->Running()) {
+                    recording_->Stop();
+                } else if (ask_recording_) {
+                    ask_recording_(this);
+                }
+            });
+        });
+        connect(recording_, &AdcRecording::Changed, this, &AdcChartWindow::ShowRecording);
+        recording_clock_ = new QTimer(this);
+        recording_clock_->setInterval(1000);
+        connect(recording_clock_, &QTimer::timeout, this, &AdcChartWindow::ShowRecording);
+    }
 
     Retranslate();
     Redraw();
@@ -204,19 +300,59 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, QWidget* parent)
 
 void AdcChartWindow::Retranslate() {
     setWindowTitle(tr("График АЦП"));
-    for (int i = 0; i < SpanList->count(); ++i) SpanList->setItemText(i, tr(kSpanNames[i]));
+    for (int i = 0; i < static_cast<int>(std::size(kSpanNames)); ++i) {
+        SpanList->setItemText(i, tr(kSpanNames[i]));
+    }
     for (int i = 0; i < ScaleList->count(); ++i) ScaleList->setItemText(i, tr(kScaleNames[i]));
     PauseBox->setText(tr("Пауза"));
     SaveCsvButton->setText(tr("Сохранить CSV…"));
     SavePngButton->setText(tr("Сохранить PNG…"));
+    MarkButton->setText(tr("Метка"));
+    MarkButton->setToolTip(tr("Метка в записи (Ctrl+M)"));
+    OpenButton->setText(tr("Открыть…"));
     SpanCaption->setText(tr("Интервал:"));
     ScaleCaption->setText(tr("Шкала:"));
-    Plot->xAxis->setLabel(tr("Время до текущего момента, с"));
+    Plot->xAxis->setLabel(ShowingWhole() ? tr("Время") : tr("Время до текущего момента, с"));
     Plot->yAxis->setLabel(tr("Напряжение, В"));
     ShowPointerText();
+    ShowRecording();
     NameAdcChartControls(*this);
     DescribeReadings();
     Plot->replot();
+}
+
+// What the recording has done so far, or how the last one ended.
+void AdcChartWindow::ShowRecording() {
+    if (recording_ == nullptr) return;
+    OfferWhole();
+    const bool running = recording_->Running();
+    MarkButton->setEnabled(running);
+    RecordButton->setText(running ? tr("Стоп") : tr("Запись…"));
+    if (running != recording_clock_->isActive()) {
+        if (running) {
+            recording_clock_->start();
+        } else {
+            recording_clock_->stop();
+        }
+    }
+    const QString file = QFileInfo(recording_->Path()).fileName();
+    if (running) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - recording_->Started())
+                                 .count();
+        RecordingLabel->setText(tr("Запись в %1: %2, строк %3, %4")
+                                    .arg(file, RunningTime(seconds))
+                                    .arg(recording_->Rows())
+                                    .arg(SizeText(recording_->Bytes(), separator_)));
+    } else if (!recording_->Failure().isEmpty()) {
+        RecordingLabel->setText(tr("Запись в %1 остановлена: %2").arg(file, recording_->Failure()));
+    } else if (!recording_->Path().isEmpty()) {
+        RecordingLabel->setText(
+            tr("Запись в %1 закончена, строк %2").arg(file).arg(recording_->Rows()));
+    } else {
+        RecordingLabel->clear();
+    }
+    RecordingLabel->setToolTip(QDir::toNativeSeparators(recording_->Path()));
 }
 
 void AdcChartWindow::changeEvent(QEvent* event) {
@@ -234,6 +370,14 @@ void AdcChartWindow::Redraw() {
     redraw_pending_ = false;
     if (PauseBox->isChecked()) return;
     now_ = std::chrono::steady_clock::now();
+    if (ShowingWhole()) {
+        if (following_) {
+            FillWhole();
+            Plot->replot();
+        }
+        DescribeReadings();
+        return;
+    }
     TakeNewReadings();
     PlaceAxes();
     Plot->replot();
@@ -288,6 +432,10 @@ void AdcChartWindow::TakeNewReadings() {
 // reading.
 void AdcChartWindow::PlaceAxes() {
     if (PauseBox->isChecked()) return;  // the user's zoom and pan stay
+    if (ShowingWhole()) {
+        FillWhole();
+        return;
+    }
     const TimeRange time = ShownTimeRange(origin_, now_, kSpans[SpanList->currentIndex()]);
     ticker_->SetNow(time.to);
     Plot->xAxis->setRange(time.from, time.to);
@@ -300,19 +448,251 @@ void AdcChartWindow::PlaceAxes() {
 }
 
 void AdcChartWindow::PauseToggled(bool paused) {
-    Plot->setInteractions(paused ? QCP::iRangeDrag | QCP::iRangeZoom : QCP::Interactions());
+    Plot->setInteractions(paused || ShowingWhole() ? QCP::iRangeDrag | QCP::iRangeZoom
+                                                   : QCP::Interactions());
     if (!paused) Redraw();
+}
+
+const AdcEnvelopes* AdcChartWindow::Whole() const {
+    if (opened_ != nullptr) return opened_->readings.Empty() ? nullptr : &opened_->readings;
+    if (recording_ == nullptr || recording_->Readings().Empty()) return nullptr;
+    return &recording_->Readings();
+}
+
+bool AdcChartWindow::ShowingWhole() const {
+    return SpanList->currentIndex() == static_cast<int>(kSpans.size());
+}
+
+// "Вся запись" is there while a recording has readings to show.
+void AdcChartWindow::OfferWhole() {
+    const int whole = static_cast<int>(kSpans.size());
+    if (Whole() != nullptr && SpanList->count() == whole) {
+        SpanList->addItem(tr("Вся запись"));
+    } else if (Whole() == nullptr && SpanList->count() > whole) {
+        if (ShowingWhole()) SpanList->setCurrentIndex(whole - 1);
+        SpanList->removeItem(whole);
+    } else if (SpanList->count() > whole) {
+        SpanList->setItemText(whole, tr("Вся запись"));
+    }
+}
+
+// A span of the last moments follows the ring of readings, drawn a reading a point; the whole
+// recording follows the recording, drawn from its envelopes, until the mouse zooms or drags.
+void AdcChartWindow::SpanChosen() {
+    const bool whole = ShowingWhole();
+    Plot->xAxis->setTicker(whole ? QSharedPointer<QCPAxisTicker>(date_ticker_)
+                                 : QSharedPointer<QCPAxisTicker>(back_ticker_));
+    Plot->xAxis->setLabel(whole ? tr("Время") : tr("Время до текущего момента, с"));
+    Plot->axisRect()->setRangeZoom(whole ? Qt::Horizontal : Qt::Horizontal | Qt::Vertical);
+    PauseToggled(PauseBox->isChecked());
+    for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
+        lines_[channel]->data()->clear();
+        dots_[channel]->data()->clear();
+    }
+    if (whole) {
+        following_ = true;
+        FillWhole();
+    } else {
+        shown_up_to_ = history_.FirstNumber();
+        TakeNewReadings();
+        PlaceAxes();
+    }
+    Plot->replot();
+}
+
+// The points of the stretch shown, a pixel column's lowest and highest at most; following, the
+// stretch is the whole recording.
+void AdcChartWindow::FillWhole() {
+    const AdcEnvelopes* whole = Whole();
+    if (whole == nullptr) return;
+    const QScopedValueRollback<bool> placing(placing_, true);
+    if (following_) {
+        const double first = whole->SecondsAt(0);
+        const double last = whole->SecondsAt(whole->Size() - 1);
+        Plot->xAxis->setRange(first, std::max(last, first + 1.0));
+    }
+    const QCPRange time = Plot->xAxis->range();
+    const int columns = std::max(1, Plot->axisRect()->width());
+    for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
+        const std::vector<ChartPoint> points =
+            EnvelopePoints(*whole, static_cast<int>(channel), time.lower, time.upper, columns);
+        QVector<double> seconds;
+        QVector<double> volts;
+        QVector<double> alone_seconds;
+        QVector<double> alone_volts;
+        seconds.reserve(static_cast<qsizetype>(points.size()));
+        volts.reserve(static_cast<qsizetype>(points.size()));
+        for (const ChartPoint& point : points) {
+            seconds.push_back(point.seconds);
+            volts.push_back(point.volts);
+            if (point.alone) {
+                alone_seconds.push_back(point.seconds);
+                alone_volts.push_back(point.volts);
+            }
+        }
+        lines_[channel]->setData(seconds, volts, true);
+        dots_[channel]->setData(alone_seconds, alone_volts, true);
+    }
+    if (ScaleList->currentIndex() == 0) {
+        Plot->yAxis->setRange(ShownValues(*Plot, time));
+    } else {
+        const double reference = history_.Empty() ? 5.0 : history_.Newest().reference;
+        Plot->yAxis->setRange(0, reference > 0 ? reference : 5.0);
+    }
+    DrawMarkers();
+}
+
+const std::vector<LogMarker>* AdcChartWindow::Markers() const {
+    if (opened_ != nullptr) return &opened_->markers;
+    return recording_ != nullptr ? &recording_->Markers() : nullptr;
+}
+
+// A marker is a dashed vertical line with its note at the top, on the whole recording. The
+// stretch shown holds a few hundred at most that can be read.
+void AdcChartWindow::DrawMarkers() {
+    for (QCPAbstractItem* item : marker_items_) Plot->removeItem(item);
+    marker_items_.clear();
+    const std::vector<LogMarker>* markers = Markers();
+    if (markers == nullptr || !ShowingWhole()) return;
+    const QCPRange time = Plot->xAxis->range();
+    constexpr std::size_t kMostShown = 200;
+    const auto first = std::lower_bound(
+        markers->begin(), markers->end(), time.lower,
+        [](const LogMarker& marker, double seconds) { return marker.seconds < seconds; });
+    for (auto marker = first; marker != markers->end() && marker->seconds <= time.upper &&
+                              marker_items_.size() < 2 * kMostShown;
+         ++marker) {
+        auto* line = new QCPItemStraightLine(Plot);
+        line->point1->setCoords(marker->seconds, 0);
+        line->point2->setCoords(marker->seconds, 1);
+        line->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+        auto* note = new QCPItemText(Plot);
+        note->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        note->position->setCoords(marker->seconds, 0.02);
+        note->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        note->setText(QString::fromStdString(marker->note));
+        note->setPadding(QMargins(3, 0, 0, 0));
+        marker_items_.push_back(line);
+        marker_items_.push_back(note);
+    }
+}
+
+void AdcChartWindow::AskMark() {
+    if (recording_ == nullptr || !recording_->Running()) return;
+    bool given = false;
+    const QString note = QInputDialog::getText(this, tr("Метка"), tr("Заметка (можно пустую):"),
+                                               QLineEdit::Normal, QString(), &given);
+    if (given) recording_->Mark(note.left(200));
+}
+
+struct AdcChartWindow::LogLoading {
+    std::atomic<std::uint64_t> progress{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::uint64_t size = 0;
+    LoadedLog log;
+    std::thread worker;
+    QProgressDialog* box = nullptr;
+    QTimer* look = nullptr;
+};
+
+AdcChartWindow::~AdcChartWindow() {
+    if (loading_) {
+        loading_->cancel = true;
+        loading_->worker.join();
+    }
+}
+
+AdcChartWindow* AdcChartWindow::OpenLog(const QString& path) {
+    static const AdcHistory kNoReadings(1);
+    auto* chart = new AdcChartWindow(kNoReadings);
+    chart->setAttribute(Qt::WA_DeleteOnClose);
+    chart->show();
+    chart->Load(path);
+    return chart;
+}
+
+void AdcChartWindow::Load(const QString& path) {
+    opened_path_ = path;
+    setWindowTitle(tr("График АЦП — %1").arg(QFileInfo(path).fileName()));
+    loading_ = std::make_unique<LogLoading>();
+    loading_->size = static_cast<std::uint64_t>(std::max<qint64>(1, QFileInfo(path).size()));
+    loading_->box = new QProgressDialog(tr("Открывается %1…").arg(QFileInfo(path).fileName()),
+                                        tr("Отмена"), 0, 1000, this);
+    loading_->box->setWindowModality(Qt::WindowModal);
+    loading_->box->setMinimumDuration(300);
+    loading_->box->setAccessibleName(tr("Открытие журнала"));
+    LogLoading* loading = loading_.get();
+    loading->worker = std::thread([loading, file = path.toStdString()] {
+        loading->log = LoadLog(file, loading->progress, loading->cancel);
+        loading->done = true;
+    });
+    connect(loading->box, &QProgressDialog::canceled, this, [loading] { loading->cancel = true; });
+    loading->look = new QTimer(this);
+    loading->look->setInterval(30);
+    connect(loading->look, &QTimer::timeout, this, [this, loading] {
+        loading->box->setValue(static_cast<int>(
+            std::min<std::uint64_t>(999, loading->progress * 1000 / loading->size)));
+        if (loading->done) FinishLoading();
+    });
+    loading->look->start();
+}
+
+// The reading has ended: the log is shown whole, with what went wrong said.
+void AdcChartWindow::FinishLoading() {
+    loading_->worker.join();
+    loading_->look->deleteLater();
+    loading_->box->deleteLater();
+    const LoadedLog& log = loading_->log;
+    const QString path = QDir::toNativeSeparators(opened_path_);
+    QString problem;
+    bool show = !log.cancelled && !log.unreadable;
+    if (log.unreadable) {
+        problem = tr("Не удалось прочитать файл %1.").arg(path);
+    } else if (log.problem.kind == LogProblem::Kind::NotALog) {
+        problem =
+            tr("Файл %1 — не журнал показаний АЦП (строка %2).").arg(path).arg(log.problem.line);
+        show = false;
+    } else if (log.problem) {
+        problem = tr("Файл %1 повреждён в строке %2: %3. Показаны строки до неё.")
+                      .arg(path)
+                      .arg(log.problem.line)
+                      .arg(LogProblemText(log.problem.kind));
+    }
+    if (show && log.readings.Empty() && problem.isEmpty()) {
+        problem = tr("В файле %1 нет показаний.").arg(path);
+    }
+    opened_ = std::make_unique<LoadedLog>(std::move(loading_->log));
+    loading_.reset();
+    if (show && Whole() != nullptr) {
+        OfferWhole();
+        SpanList->setCurrentIndex(static_cast<int>(kSpans.size()));
+        SpanList->setEnabled(false);
+        PauseBox->setEnabled(false);
+        SaveCsvButton->setEnabled(false);
+    }
+    if (!problem.isEmpty()) QMessageBox::warning(this, ApplicationTitle(), problem);
+    if (!show || Whole() == nullptr) close();
 }
 
 void AdcChartWindow::ShowPointer(QMouseEvent* event) {
     const QPointF at = event->position();
-    pointer_ = {Plot->xAxis->pixelToCoord(at.x()) - ticker_->Now(),
+    pointer_at_whole_ = ShowingWhole();
+    pointer_ = {Plot->xAxis->pixelToCoord(at.x()) - (pointer_at_whole_ ? 0 : ticker_->Now()),
                 Plot->yAxis->pixelToCoord(at.y())};
     ShowPointerText();
 }
 
 void AdcChartWindow::ShowPointerText() {
     if (!pointer_) return;
+    if (pointer_at_whole_) {
+        const QDateTime moment =
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::round(pointer_->x() * 1000)));
+        PointerLabel->setText(tr("%1, %2 В")
+                                  .arg(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                                       Decimal(pointer_->y(), 2, separator_)));
+        return;
+    }
     PointerLabel->setText(
         tr("%1 с, %2 В")
             .arg(Decimal(pointer_->x(), 1, separator_), Decimal(pointer_->y(), 2, separator_)));
@@ -336,7 +716,7 @@ bool AdcChartWindow::SaveCsv(const QString& path) const {
     std::string text = CsvHeader(format);
     for (std::uint64_t number = history_.FirstNumber(); number < history_.NextNumber(); ++number) {
         const AdcReading& reading = history_.At(number);
-        text += CsvRow(format, LogRow{reading.wall, reading.codes, reading.volts, {}});
+        text += CsvRow(format, LogRow{reading.wall, reading.codes, reading.volts, {}, {}});
     }
     return SaveWhole(path, [&](QIODevice& file) {
         return file.write(text.data(), static_cast<qint64>(text.size())) ==
