@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -76,7 +77,8 @@ constexpr const char* kSpanNames[] = {QT_TRANSLATE_NOOP("kelvo::AdcChartWindow",
                                       QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "1 ч")};
 constexpr const char* kScaleNames[] = {
     QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "Авто"),
-    QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "От 0 до опорного")};
+    QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "От 0 до опорного"),
+    QT_TRANSLATE_NOOP("kelvo::AdcChartWindow", "Заданная")};
 
 // Numbers in the regional form whatever the language.
 QString Decimal(double value, int decimals, QChar separator) {
@@ -164,23 +166,38 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
     MarkButton = new QPushButton(this);
     MarkButton->setVisible(recording_ != nullptr);
     MarkButton->setEnabled(false);
-    MarkButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     OpenButton = new QPushButton(this);
     SpanCaption = new QLabel(this);
     ScaleCaption = new QLabel(this);
+    XCaption = new QLabel(this);
+    XList = new QComboBox(this);
+    XList->addItem(QString());
+    for (int channel = 0; channel < 8; ++channel)
+        XList->addItem(QStringLiteral("ADC%1").arg(channel));
+    ScaleFrom = new QLineEdit(this);
+    ScaleTo = new QLineEdit(this);
+    for (QLineEdit* field : {ScaleFrom, ScaleTo}) {
+        field->setMaximumWidth(60);
+        field->setEnabled(false);
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            PlaceAxes();
+            Plot->replot();
+        });
+    }
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(SpanCaption);
     controls->addWidget(SpanList);
     controls->addWidget(ScaleCaption);
     controls->addWidget(ScaleList);
+    controls->addWidget(ScaleFrom);
+    controls->addWidget(ScaleTo);
+    controls->addWidget(XCaption);
+    controls->addWidget(XList);
     controls->addWidget(PauseBox);
     controls->addStretch();
     controls->addWidget(SaveCsvButton);
     controls->addWidget(SavePngButton);
-    controls->addWidget(RecordButton);
-    controls->addWidget(MarkButton);
-    controls->addWidget(OpenButton);
 
     Plot = new QCustomPlot(this);
     Plot->setNoAntialiasingOnDrag(true);
@@ -211,8 +228,7 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
         palette.setColor(QPalette::WindowText, kChannelColours[channel]);
         box->setPalette(palette);
         connect(box, &QCheckBox::toggled, this, [this, channel](bool shown) {
-            lines_[channel]->setVisible(shown);
-            dots_[channel]->setVisible(shown);
+            ShowChannels();
             if (shown) {
                 lines_[channel]->addToLegend();
             } else {
@@ -236,6 +252,16 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
         dots_[channel] = dots;
     }
 
+    // The XY view: each channel against the one chosen for X, in the time order of the readings.
+    for (int channel = 0; channel < static_cast<int>(curves_.size()); ++channel) {
+        auto* curve = new QCPCurve(Plot->xAxis, Plot->yAxis);
+        curve->removeFromLegend();
+        curve->setPen(QPen(kChannelColours[channel], 1.5));
+        curve->setVisible(false);
+        curves_[channel] = curve;
+    }
+    value_ticker_ = QSharedPointer<QCPAxisTicker>::create();
+
     PointerLabel = new QLabel(this);
     RecordingLabel = new QLabel(this);
     RecordingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -243,6 +269,9 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
     bottom->addWidget(PointerLabel);
     bottom->addStretch();
     bottom->addWidget(RecordingLabel);
+    bottom->addWidget(RecordButton);
+    bottom->addWidget(MarkButton);
+    bottom->addWidget(OpenButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addLayout(channels);
@@ -252,7 +281,7 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
     connect(SpanList, &QComboBox::currentIndexChanged, this, &AdcChartWindow::SpanChosen);
     // A zoom or a drag of the whole recording draws what the new stretch holds.
     connect(Plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
-        if (!ShowingWhole() || placing_) return;
+        if (!ShowingWhole() || ShowingXy() || placing_) return;
         following_ = false;
         FillWhole();
     });
@@ -261,6 +290,7 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
         Plot->replot();
     });
     connect(PauseBox, &QCheckBox::toggled, this, &AdcChartWindow::PauseToggled);
+    connect(XList, &QComboBox::currentIndexChanged, this, &AdcChartWindow::XChosen);
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
         AskSave(tr("Сохранить CSV"), QStringLiteral("adc.csv"), tr("Файлы CSV (*.csv)"),
                 [this](const QString& path) { return SaveCsv(path); });
@@ -278,6 +308,8 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
         });
     });
     connect(MarkButton, &QPushButton::clicked, this, [this] { RunHandler([this] { AskMark(); }); });
+    auto* mark_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(mark_key, &QShortcut::activated, this, [this] { RunHandler([this] { AskMark(); }); });
     if (recording_ != nullptr) {
         connect(RecordButton, &QPushButton::clicked, this, [this] {
             RunHandler([this] {
@@ -299,7 +331,9 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
 }
 
 void AdcChartWindow::Retranslate() {
-    setWindowTitle(tr("График АЦП"));
+    setWindowTitle(opened_path_.isEmpty()
+                       ? tr("График АЦП")
+                       : tr("График АЦП — %1").arg(QFileInfo(opened_path_).fileName()));
     for (int i = 0; i < static_cast<int>(std::size(kSpanNames)); ++i) {
         SpanList->setItemText(i, tr(kSpanNames[i]));
     }
@@ -312,7 +346,13 @@ void AdcChartWindow::Retranslate() {
     OpenButton->setText(tr("Открыть…"));
     SpanCaption->setText(tr("Интервал:"));
     ScaleCaption->setText(tr("Шкала:"));
-    Plot->xAxis->setLabel(ShowingWhole() ? tr("Время") : tr("Время до текущего момента, с"));
+    XCaption->setText(tr("X:"));
+    XList->setItemText(0, tr("Время"));
+    ScaleFrom->setPlaceholderText(tr("от, В"));
+    ScaleTo->setPlaceholderText(tr("до, В"));
+    Plot->xAxis->setLabel(ShowingXy()      ? tr("%1, В").arg(XList->currentText())
+                          : ShowingWhole() ? tr("Время")
+                                           : tr("Время до текущего момента, с"));
     Plot->yAxis->setLabel(tr("Напряжение, В"));
     ShowPointerText();
     ShowRecording();
@@ -323,8 +363,8 @@ void AdcChartWindow::Retranslate() {
 
 // What the recording has done so far, or how the last one ended.
 void AdcChartWindow::ShowRecording() {
-    if (recording_ == nullptr) return;
     OfferWhole();
+    if (recording_ == nullptr) return;
     const bool running = recording_->Running();
     MarkButton->setEnabled(running);
     RecordButton->setText(running ? tr("Стоп") : tr("Запись…"));
@@ -371,8 +411,8 @@ void AdcChartWindow::Redraw() {
     if (PauseBox->isChecked()) return;
     now_ = std::chrono::steady_clock::now();
     if (ShowingWhole()) {
-        if (following_) {
-            FillWhole();
+        if (following_ || ShowingXy()) {
+            PlaceAxes();
             Plot->replot();
         }
         DescribeReadings();
@@ -432,6 +472,10 @@ void AdcChartWindow::TakeNewReadings() {
 // reading.
 void AdcChartWindow::PlaceAxes() {
     if (PauseBox->isChecked()) return;  // the user's zoom and pan stay
+    if (ShowingXy()) {
+        FillXy();
+        return;
+    }
     if (ShowingWhole()) {
         FillWhole();
         return;
@@ -439,17 +483,41 @@ void AdcChartWindow::PlaceAxes() {
     const TimeRange time = ShownTimeRange(origin_, now_, kSpans[SpanList->currentIndex()]);
     ticker_->SetNow(time.to);
     Plot->xAxis->setRange(time.from, time.to);
-    if (ScaleList->currentIndex() == 0) {
-        Plot->yAxis->setRange(ShownValues(*Plot, Plot->xAxis->range()));
-    } else {
+    PlaceValueAxis(Plot->xAxis->range());
+}
+
+// Automatic over the time shown, 0 to the reference of the newest reading, or the range typed:
+// from below to above, in volts with the regional separator; one that is not leaves the scale
+// automatic.
+void AdcChartWindow::PlaceValueAxis(const QCPRange& time) {
+    const int scale = ScaleList->currentIndex();
+    ScaleFrom->setEnabled(scale == 2);
+    ScaleTo->setEnabled(scale == 2);
+    if (scale == 1) {
         const double reference = history_.Empty() ? 5.0 : history_.Newest().reference;
         Plot->yAxis->setRange(0, reference > 0 ? reference : 5.0);
+        return;
     }
+    if (scale == 2) {
+        const auto volts = [this](const QLineEdit& field, bool& ok) {
+            return QString(field.text()).replace(separator_, u'.').trimmed().toDouble(&ok);
+        };
+        bool from_ok = false;
+        bool to_ok = false;
+        const double from = volts(*ScaleFrom, from_ok);
+        const double to = volts(*ScaleTo, to_ok);
+        if (from_ok && to_ok && from < to) {
+            Plot->yAxis->setRange(from, to);
+            return;
+        }
+    }
+    Plot->yAxis->setRange(ShownValues(*Plot, time));
 }
 
 void AdcChartWindow::PauseToggled(bool paused) {
-    Plot->setInteractions(paused || ShowingWhole() ? QCP::iRangeDrag | QCP::iRangeZoom
-                                                   : QCP::Interactions());
+    Plot->setInteractions((paused || ShowingWhole()) && !ShowingXy()
+                              ? QCP::iRangeDrag | QCP::iRangeZoom
+                              : QCP::Interactions());
     if (!paused) Redraw();
 }
 
@@ -479,6 +547,11 @@ void AdcChartWindow::OfferWhole() {
 // A span of the last moments follows the ring of readings, drawn a reading a point; the whole
 // recording follows the recording, drawn from its envelopes, until the mouse zooms or drags.
 void AdcChartWindow::SpanChosen() {
+    if (ShowingXy()) {
+        FillXy();
+        Plot->replot();
+        return;
+    }
     const bool whole = ShowingWhole();
     Plot->xAxis->setTicker(whole ? QSharedPointer<QCPAxisTicker>(date_ticker_)
                                  : QSharedPointer<QCPAxisTicker>(back_ticker_));
@@ -533,13 +606,111 @@ void AdcChartWindow::FillWhole() {
         lines_[channel]->setData(seconds, volts, true);
         dots_[channel]->setData(alone_seconds, alone_volts, true);
     }
-    if (ScaleList->currentIndex() == 0) {
-        Plot->yAxis->setRange(ShownValues(*Plot, time));
-    } else {
-        const double reference = history_.Empty() ? 5.0 : history_.Newest().reference;
-        Plot->yAxis->setRange(0, reference > 0 ? reference : 5.0);
-    }
+    PlaceValueAxis(time);
     DrawMarkers();
+}
+
+bool AdcChartWindow::ShowingXy() const {
+    return XList->currentIndex() > 0;
+}
+
+// The time view draws the lines and dots of the boxes ticked, the XY view their curves but the
+// one of the channel on X.
+void AdcChartWindow::ShowChannels() {
+    const bool xy = ShowingXy();
+    for (int channel = 0; channel < static_cast<int>(ChannelBoxes.size()); ++channel) {
+        const bool shown = ChannelBoxes[channel]->isChecked();
+        lines_[channel]->setVisible(shown && !xy);
+        dots_[channel]->setVisible(shown && !xy);
+        curves_[channel]->setVisible(shown && xy && channel != XList->currentIndex() - 1);
+    }
+}
+
+void AdcChartWindow::XChosen() {
+    const bool xy = ShowingXy();
+    ShowChannels();
+    Plot->legend->setVisible(!xy);
+    if (xy) {
+        Plot->xAxis->setTicker(value_ticker_);
+        Plot->xAxis->setLabel(tr("%1, В").arg(XList->currentText()));
+        Plot->setInteractions(QCP::Interactions());
+        for (QCPAbstractItem* item : marker_items_) Plot->removeItem(item);
+        marker_items_.clear();
+    } else {
+        Plot->xAxis->setLabel(ShowingWhole() ? tr("Время") : tr("Время до текущего момента, с"));
+    }
+    if (xy) {
+        FillXy();
+    } else {
+        SpanChosen();
+    }
+    Plot->replot();
+}
+
+// The readings of the span shown, every one up to so many, the channels' volts against X's.
+void AdcChartWindow::FillXy() {
+    constexpr std::size_t kMostPoints = 20000;
+    const int x = XList->currentIndex() - 1;
+    std::vector<std::array<float, 8>> readings;
+    if (ShowingWhole()) {
+        if (const AdcEnvelopes* whole = Whole()) {
+            const std::size_t step = whole->Size() / kMostPoints + 1;
+            for (std::size_t index = 0; index < whole->Size(); index += step) {
+                std::array<float, 8> volts{};
+                for (int channel = 0; channel < 8; ++channel) {
+                    volts[channel] = whole->VoltsAt(index, channel);
+                }
+                readings.push_back(volts);
+            }
+        }
+    } else {
+        const auto from = now_ - kSpans[SpanList->currentIndex()];
+        for (std::uint64_t number = history_.FirstNumber(); number < history_.NextNumber();
+             ++number) {
+            if (history_.At(number).taken >= from) readings.push_back(history_.At(number).volts);
+        }
+    }
+    QCPRange across(0, 5);
+    for (std::size_t index = 0; index < readings.size(); ++index) {
+        const double volts = readings[index][x];
+        across = index == 0
+                     ? QCPRange(volts, volts)
+                     : QCPRange(std::min(across.lower, volts), std::max(across.upper, volts));
+    }
+    const double room = std::max(across.size() * 0.05, 0.05);
+    Plot->xAxis->setRange(across.lower - room, across.upper + room);
+    for (int channel = 0; channel < static_cast<int>(curves_.size()); ++channel) {
+        QVector<double> order;
+        QVector<double> xs;
+        QVector<double> ys;
+        for (std::size_t index = 0; index < readings.size(); ++index) {
+            order.push_back(static_cast<double>(index));
+            xs.push_back(readings[index][x]);
+            ys.push_back(readings[index][channel]);
+        }
+        curves_[channel]->setData(order, xs, ys, true);
+    }
+    bool found = false;
+    QCPRange values;
+    for (int channel = 0; channel < static_cast<int>(curves_.size()); ++channel) {
+        if (!curves_[channel]->visible()) continue;
+        bool any = false;
+        const QCPRange range = curves_[channel]->getValueRange(any);
+        if (!any) continue;
+        values = found ? QCPRange(std::min(values.lower, range.lower),
+                                  std::max(values.upper, range.upper))
+                       : range;
+        found = true;
+    }
+    if (ScaleList->currentIndex() == 0 || !found) {
+        const double margin = found ? std::max(values.size() * 0.05, 0.05) : 0;
+        Plot->yAxis->setRange(found ? QCPRange(values.lower - margin, values.upper + margin)
+                                    : QCPRange(0, 5));
+        ScaleFrom->setEnabled(false);
+        ScaleTo->setEnabled(false);
+    } else {
+        PlaceValueAxis(Plot->xAxis->range());
+    }
 }
 
 const std::vector<LogMarker>* AdcChartWindow::Markers() const {
@@ -677,7 +848,13 @@ void AdcChartWindow::FinishLoading() {
 
 void AdcChartWindow::ShowPointer(QMouseEvent* event) {
     const QPointF at = event->position();
-    pointer_at_whole_ = ShowingWhole();
+    pointer_at_xy_ = ShowingXy();
+    pointer_at_whole_ = ShowingWhole() && !pointer_at_xy_;
+    if (pointer_at_xy_) {
+        pointer_ = {Plot->xAxis->pixelToCoord(at.x()), Plot->yAxis->pixelToCoord(at.y())};
+        ShowPointerText();
+        return;
+    }
     pointer_ = {Plot->xAxis->pixelToCoord(at.x()) - (pointer_at_whole_ ? 0 : ticker_->Now()),
                 Plot->yAxis->pixelToCoord(at.y())};
     ShowPointerText();
@@ -685,6 +862,12 @@ void AdcChartWindow::ShowPointer(QMouseEvent* event) {
 
 void AdcChartWindow::ShowPointerText() {
     if (!pointer_) return;
+    if (pointer_at_xy_) {
+        PointerLabel->setText(
+            tr("%1 В, %2 В")
+                .arg(Decimal(pointer_->x(), 2, separator_), Decimal(pointer_->y(), 2, separator_)));
+        return;
+    }
     if (pointer_at_whole_) {
         const QDateTime moment =
             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::round(pointer_->x() * 1000)));

@@ -19,9 +19,13 @@ class QCheckBox;
 class QComboBox;
 class QCPAbstractItem;
 class QCPAxisTickerDateTime;
+class QCPAxisTicker;
+class QCPCurve;
 class QCPGraph;
 class QCustomPlot;
+class QCPRange;
 class QLabel;
+class QLineEdit;
 class QMouseEvent;
 class QPushButton;
 class QTimer;
@@ -65,7 +69,12 @@ class AdcChartWindow : public QWidget {
     QLabel* SpanCaption = nullptr;
     QComboBox* SpanList = nullptr;
     QLabel* ScaleCaption = nullptr;
-    QComboBox* ScaleList = nullptr;  // automatic, or 0 to the reference voltage
+    QComboBox* ScaleList = nullptr;  // automatic, 0 to the reference voltage, or typed
+    QLineEdit* ScaleFrom = nullptr;  // the typed scale, volts
+    QLineEdit* ScaleTo = nullptr;
+    // "X": time, or an ADC channel in volts against which the others are drawn.
+    QLabel* XCaption = nullptr;
+    QComboBox* XList = nullptr;
     QCheckBox* PauseBox = nullptr;
     QPushButton* SaveCsvButton = nullptr;
     QPushButton* SavePngButton = nullptr;
@@ -100,6 +109,7 @@ class AdcChartWindow : public QWidget {
     void TakeNewReadings();
     void DescribeReadings();
     void PlaceAxes();
+    void PlaceValueAxis(const QCPRange& time);
     void ShowPointer(QMouseEvent* event);
     void PauseToggled(bool paused);
     const AdcEnvelopes* Whole() const;
@@ -107,6 +117,10 @@ class AdcChartWindow : public QWidget {
     void OfferWhole();
     void SpanChosen();
     void FillWhole();
+    bool ShowingXy() const;
+    void ShowChannels();
+    void XChosen();
+    void FillXy();
     void DrawMarkers();
     const std::vector<LogMarker>* Markers() const;
     void AskMark();
@@ -131,6 +145,9 @@ class AdcChartWindow : public QWidget {
     bool following_ = true;  // the whole recording shown, as it grows; a zoom ends it
     bool placing_ = false;   // the window itself sets the time axis
     bool pointer_at_whole_ = false;
+    bool pointer_at_xy_ = false;
+    std::array<QCPCurve*, 8> curves_{};  // the XY view's
+    QSharedPointer<QCPAxisTicker> value_ticker_;
     std::unique_ptr<LoadedLog> opened_;  // a saved log shown instead of the readings
     QString opened_path_;
     struct LogLoading;

@@ -49,6 +49,12 @@ void AdcEnvelopes::Clear() {
     levels_.clear();
 }
 
+void AdcEnvelopes::Reserve(std::size_t readings) {
+    seconds_.reserve(readings);
+    volts_.reserve(readings);
+    starts_line_.reserve(readings);
+}
+
 std::size_t AdcEnvelopes::IndexAt(double seconds) const {
     return static_cast<std::size_t>(std::lower_bound(seconds_.begin(), seconds_.end(), seconds) -
                                     seconds_.begin());

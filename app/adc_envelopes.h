@@ -21,6 +21,8 @@ class AdcEnvelopes {
     // The readings come in time order; a reading that starts_line has no line to the one before.
     void Add(double seconds, const std::array<float, 8>& volts, bool starts_line);
     void Clear();
+    // Room for so many readings, so that a log of known size is kept without spare.
+    void Reserve(std::size_t readings);
 
     std::size_t Size() const { return seconds_.size(); }
     bool Empty() const { return seconds_.empty(); }

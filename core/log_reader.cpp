@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 #include "csv_rows.h"
@@ -12,18 +12,25 @@ namespace kelvo {
 namespace {
 
 // Splits a line (without its end) into fields as RFC 4180 quotes them; false when a quote is
-// left open, which means a line break inside a field: the line goes on.
+// left open, which means a line break inside a field: the line goes on. The strings of fields
+// are used again, so that a row of a long log costs no allocation.
 bool SplitFields(std::string_view line, char delimiter, std::vector<std::string>& fields) {
-    fields.clear();
-    std::string field;
+    std::size_t count = 0;
+    const auto next = [&]() -> std::string& {
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
+    std::string* field = &next();
     bool quoted = false;
     for (std::size_t at = 0; at < line.size(); ++at) {
         const char c = line[at];
         if (quoted) {
             if (c != '"') {
-                field += c;
+                *field += c;
             } else if (at + 1 < line.size() && line[at + 1] == '"') {
-                field += '"';
+                *field += '"';
                 ++at;
             } else {
                 quoted = false;
@@ -31,13 +38,12 @@ bool SplitFields(std::string_view line, char delimiter, std::vector<std::string>
         } else if (c == '"') {
             quoted = true;
         } else if (c == delimiter) {
-            fields.push_back(std::move(field));
-            field.clear();
+            field = &next();
         } else {
-            field += c;
+            *field += c;
         }
     }
-    fields.push_back(std::move(field));
+    fields.resize(count);
     return !quoted;
 }
 
@@ -65,7 +71,6 @@ bool Number(std::string text, std::string_view decimal, double& value) {
 
 double LogTimeSeconds(std::string_view text, std::string_view decimal) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-    std::tm fields{};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
     const std::size_t after = 19 + decimal.size();
     if (text.size() != after + 3 + 6 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
@@ -81,17 +86,11 @@ double LogTimeSeconds(std::string_view text, std::string_view decimal) {
         !Digits(offset, 1, 2, offset_hours) || !Digits(offset, 4, 2, offset_minutes)) {
         return kNone;
     }
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-#ifdef _WIN32
-    const double utc_as_local = static_cast<double>(_mkgmtime(&fields));
-#else
-    const double utc_as_local = static_cast<double>(timegm(&fields));
-#endif
+    const std::chrono::year_month_day date = std::chrono::year(year) / month / day;
+    if (!date.ok() || hour > 23 || minute > 59 || second > 60) return kNone;
+    const double utc_as_local =
+        std::chrono::duration<double>(std::chrono::sys_days(date).time_since_epoch()).count() +
+        hour * 3600.0 + minute * 60.0 + second;
     const int sign = offset[0] == '-' ? -1 : 1;
     return utc_as_local - sign * (offset_hours * 3600.0 + offset_minutes * 60.0) + millis / 1000.0;
 }
@@ -139,7 +138,7 @@ bool LogReader::Finish() {
 bool LogReader::Line(std::string_view line, std::vector<LogReading>& readings) {
     std::string_view record = line;
     if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
-    std::vector<std::string> fields;
+    std::vector<std::string>& fields = fields_;
     bool ok = false;
     if (!header_read_) {
         // The header sets the delimiter.

@@ -53,8 +53,9 @@ class LogReader {
     bool Row(const std::vector<std::string>& fields, std::vector<LogReading>& readings);
     bool Stop(LogProblem::Kind kind);
 
-    std::string pending_;   // the start of a line, or a line with a quoted line break
-    std::size_t line_ = 0;  // the lines read so far
+    std::vector<std::string> fields_;  // of the record read last
+    std::string pending_;              // the start of a line, or a line with a quoted line break
+    std::size_t line_ = 0;             // the lines read so far
     bool header_read_ = false;
     std::size_t columns_ = 0;
     std::size_t note_column_ = 0;  // 0: none

@@ -142,6 +142,18 @@
         <source>Значение ЦАП, напряжение</source>
         <translation>DAC value, volts</translation>
     </message>
+    <message>
+        <source>Шкала графика от, вольты</source>
+        <translation>Chart scale from, volts</translation>
+    </message>
+    <message>
+        <source>Шкала графика до, вольты</source>
+        <translation>Chart scale to, volts</translation>
+    </message>
+    <message>
+        <source>Ось X графика</source>
+        <translation>Chart X axis</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionStatus</name>
@@ -490,6 +502,30 @@
     <message>
         <source>В файле %1 нет показаний.</source>
         <translation>The file %1 holds no readings.</translation>
+    </message>
+    <message>
+        <source>Заданная</source>
+        <translation>Typed</translation>
+    </message>
+    <message>
+        <source>от, В</source>
+        <translation>from, V</translation>
+    </message>
+    <message>
+        <source>до, В</source>
+        <translation>to, V</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>%1, В</source>
+        <translation>%1, V</translation>
+    </message>
+    <message>
+        <source>%1 В, %2 В</source>
+        <translation>%1 V, %2 V</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // The chart of a whole run: saved logs of every kind opened in a chart window of their own,
 // damaged ones said with their line, and markers written into a recording and shown again when
-// it is opened; the whole recording drawn from its envelopes and zoomed to single readings.
+// it is opened; the whole recording drawn from its envelopes and zoomed to single readings; and
+// the XY view and the typed scale.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,16 +166,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Файл %1 — не журнал показаний АЦП (строка 1).", false}),
     RowName<DamageRow>);
 
-// Answers the next input box with the text.
-void AnswerInput(const QString& text) {
+// Answers the next input box with the text; answered is set then.
+void AnswerInput(const QString& text, bool& answered) {
+    answered = false;
     auto* look = new QTimer;
     look->setInterval(5);
-    QObject::connect(look, &QTimer::timeout, [look, text] {
+    QObject::connect(look, &QTimer::timeout, [look, text, &answered] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible()) return;
         look->deleteLater();
         dialog->setTextValue(text);
         dialog->accept();
+        answered = true;
     });
     look->start();
 }
@@ -196,14 +202,17 @@ TEST(WholeRecordingTest, MarkersGoIntoTheRecordingAndComeBackWhenOpened) {
     ASSERT_EQ(window.Recording->Start(path), std::nullopt);
     window.TimerTimer(&window);
     EXPECT_EQ(chart.SpanList->count(), 4);
-    AnswerInput("heater on");
+    bool answered = false;
+    AnswerInput("heater on", answered);
     chart.MarkButton->click();
+    ASSERT_TRUE(answered);
     window.TimerTimer(&window);
     window.TimerTimer(&window);
     chart.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
-    AnswerInput("");
+    AnswerInput("", answered);
     QTest::keyClick(&chart, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(testing::WaitFor([&] { return answered; }));
     window.TimerTimer(&window);
     chart.SpanList->setCurrentIndex(3);
     QApplication::processEvents();
@@ -223,6 +232,55 @@ TEST(WholeRecordingTest, MarkersGoIntoTheRecordingAndComeBackWhenOpened) {
     EXPECT_EQ(ItemTexts(*opened->Plot), (QStringList{"heater on", "#2"}));
     opened->close();
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Over known readings, ADC0 rising from 0 to 4 V and ADC1 at half of it: with ADC0 on X, ADC1 is
+// a line of slope one half and ADC0's own curve is not drawn; a typed scale holds the volts
+// typed, in the regional form, and one that is no range leaves the scale automatic.
+TEST(XyAndScaleTest, ChannelsAgainstAChannelAndATypedScale) {
+    testing::ProgramHome home;
+    AdcHistory history;
+    const auto now = steady_clock::now();
+    for (int index = 0; index <= 40; ++index) {
+        AdcReading reading;
+        reading.taken = now - seconds(40 - index);
+        reading.volts = {index * 0.1F, index * 0.05F, 1.0F, 1.0F, 1.0F, 1.0F, 1.0F, 1.1F};
+        reading.reference = 5.0F;
+        history.Add(reading);
+    }
+    AdcChartWindow chart(history);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    chart.XList->setCurrentIndex(1);  // ADC0
+    std::vector<const QCPCurve*> curves;
+    for (int index = 0; index < chart.Plot->plottableCount(); ++index) {
+        if (auto* curve = qobject_cast<QCPCurve*>(chart.Plot->plottable(index))) {
+            curves.push_back(curve);
+        }
+    }
+    ASSERT_EQ(curves.size(), 8U);
+    EXPECT_FALSE(curves[0]->visible());
+    EXPECT_TRUE(curves[1]->visible());
+    EXPECT_FALSE(chart.Plot->graph(1)->visible()) << "the time view's line";
+    ASSERT_EQ(curves[1]->data()->size(), 41);
+    for (auto point = curves[1]->data()->constBegin(); point != curves[1]->data()->constEnd();
+         ++point) {
+        EXPECT_NEAR(point->value, point->key / 2, 1e-6);
+    }
+    EXPECT_LT(chart.Plot->xAxis->range().lower, 0.0);
+    EXPECT_GT(chart.Plot->xAxis->range().upper, 4.0);
+    EXPECT_EQ(chart.Plot->xAxis->label(), "ADC0, В");
+
+    const QString mark = QLocale::system().decimalPoint();
+    chart.ScaleList->setCurrentIndex(2);
+    chart.ScaleFrom->setText("0" + mark + "5");
+    chart.ScaleTo->setText("1" + mark + "5");
+    EXPECT_EQ(chart.Plot->yAxis->range(), QCPRange(0.5, 1.5));
+    chart.XList->setCurrentIndex(0);
+    EXPECT_EQ(chart.Plot->yAxis->range(), QCPRange(0.5, 1.5)) << "in the time view too";
+    EXPECT_TRUE(chart.Plot->graph(1)->visible());
+    chart.ScaleTo->setText("0");
+    EXPECT_NE(chart.Plot->yAxis->range(), QCPRange(0.5, 1.5)) << "no range: automatic";
 }
 
 }  // namespace

@@ -156,10 +156,12 @@ TEST_F(RecordingTest, RowsAreTheTicksReadingsAsTheBoardSentThem) {
     window->Timer->stop();
     Tick();
     UseLanguage(Language::English);
+    QApplication::processEvents();
     Tick();
     EXPECT_EQ(chart.RecordButton->text(), "Stop");
     EXPECT_EQ(window->RecordingIndicator->text(), "● Recording");
     UseLanguage(Language::Russian);
+    QApplication::processEvents();
     // The board goes after so many commands and comes back: no rows while it is gone.
     ASSERT_TRUE(testing::WaitFor([&] {
         Tick();
@@ -272,8 +274,8 @@ TEST_P(RecordingEndingTest, ClosesTheFileBeforeTheBoardHearsQ) {
         if (!window->Recording->Running()) openings_at_stop = journal.Openings().size();
     });
     journal.Clear();
-    std::unique_ptr<ShutdownSignals> signals;
-    GetParam().end(*window, signals);
+    std::unique_ptr<ShutdownSignals> requests;
+    GetParam().end(*window, requests);
     ASSERT_TRUE(testing::WaitFor([&] { return openings_at_stop.has_value(); }));
     EXPECT_EQ(*openings_at_stop, 0U) << "nothing went to the board before the file closed";
     const auto openings = journal.Openings();
@@ -287,9 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndingRow{"exit_button", [](TfrmMain& w, auto&) { w.btnExit->click(); }},
                       EndingRow{"close_box", [](TfrmMain& w, auto&) { w.close(); }},
                       EndingRow{"sigterm",
-                                [](TfrmMain& w, std::unique_ptr<ShutdownSignals>& signals) {
-                                    signals = std::make_unique<ShutdownSignals>();
-                                    signals->OnRequest(w);
+                                [](TfrmMain& w, std::unique_ptr<ShutdownSignals>& requests) {
+                                    requests = std::make_unique<ShutdownSignals>();
+                                    requests->OnRequest(w);
                                     std::raise(SIGTERM);
                                 }},
                       EndingRow{"session_end",
