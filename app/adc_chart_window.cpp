@@ -152,7 +152,7 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
       origin_(std::chrono::steady_clock::now()),
       now_(origin_),
       separator_(RegionalDecimalSeparator()) {
-    resize(820, 520);
+    resize(1040, 600);
 
     SpanList = new QComboBox(this);
     SpanList->addItems(QStringList(std::size(kSpanNames), QString()));
@@ -557,20 +557,28 @@ void AdcChartWindow::SpanChosen() {
                                  : QSharedPointer<QCPAxisTicker>(back_ticker_));
     Plot->xAxis->setLabel(whole ? tr("Время") : tr("Время до текущего момента, с"));
     Plot->axisRect()->setRangeZoom(whole ? Qt::Horizontal : Qt::Horizontal | Qt::Vertical);
-    PauseToggled(PauseBox->isChecked());
     for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
+        // A pixel column's lowest and highest, joined up and down, draw fast only as plain
+        // lines one pixel wide (a cosmetic pen): an antialiased wide pen over them costs seconds
+        // a redraw.
+        lines_[channel]->setPen(QPen(kChannelColours[channel], whole ? 0.0 : 1.5));
+        lines_[channel]->setAntialiased(!whole);
+        lines_[channel]->setAdaptiveSampling(!whole);
         lines_[channel]->data()->clear();
         dots_[channel]->data()->clear();
     }
-    if (whole) {
-        following_ = true;
-        FillWhole();
-    } else {
-        shown_up_to_ = history_.FirstNumber();
-        TakeNewReadings();
-        PlaceAxes();
+    shown_up_to_ = history_.FirstNumber();
+    following_ = true;
+    // Unpaused, this redraws: the whole recording, or the ring's readings from the oldest.
+    PauseToggled(PauseBox->isChecked());
+    if (PauseBox->isChecked()) {
+        if (whole) {
+            FillWhole();
+        } else {
+            TakeNewReadings();
+        }
+        Plot->replot();
     }
-    Plot->replot();
 }
 
 // The points of the stretch shown, a pixel column's lowest and highest at most; following, the

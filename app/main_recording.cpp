@@ -15,7 +15,7 @@ void TfrmMain::BindRecording() {
     Recording = new AdcRecording(this);
     RecordingIndicator = new QLabel(this);
     RecordingIndicator->setObjectName(QStringLiteral("RecordingIndicator"));
-    RecordingIndicator->setGeometry(8, 392, 73, 21);
+    RecordingIndicator->setGeometry(4, 392, 80, 21);
     QPalette palette = RecordingIndicator->palette();
     palette.setColor(QPalette::WindowText, QColor(0xd0, 0x00, 0x00));
     RecordingIndicator->setPalette(palette);

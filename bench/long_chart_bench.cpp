@@ -107,6 +107,14 @@ void OpenAndRedraw(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["zoomed_redraw_ms"] = zoomed_ms / zooms;
+    // The drawing alone, the points of the whole length already made.
+    chart->Plot->xAxis->setRange(whole);
+    const auto drawing = std::chrono::steady_clock::now();
+    for (int draw = 0; draw < 10; ++draw) chart->Plot->replot();
+    state.counters["draw_only_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawing)
+            .count() /
+        10;
     chart->close();
     QApplication::processEvents();
 }

@@ -57,6 +57,8 @@ NAMES = {
         "chart stop recording": (pyatspi.ROLE_PUSH_BUTTON, "Стоп"),
         "chart marker": (pyatspi.ROLE_PUSH_BUTTON, "Метка"),
         "chart open": (pyatspi.ROLE_PUSH_BUTTON, "Открыть…"),
+        "chart X axis": (pyatspi.ROLE_COMBO_BOX, "Ось X графика"),
+        "chart scale from": (pyatspi.ROLE_TEXT, "Шкала графика от, вольты"),
     },
     "en": {
         "status memo": (pyatspi.ROLE_TEXT, "Connection status"),
@@ -87,11 +89,13 @@ NAMES = {
         "chart stop recording": (pyatspi.ROLE_PUSH_BUTTON, "Stop"),
         "chart marker": (pyatspi.ROLE_PUSH_BUTTON, "Marker"),
         "chart open": (pyatspi.ROLE_PUSH_BUTTON, "Open…"),
+        "chart X axis": (pyatspi.ROLE_COMBO_BOX, "Chart X axis"),
+        "chart scale from": (pyatspi.ROLE_TEXT, "Chart scale from, volts"),
     },
 }
 
 # Per language: how the main window's recording indicator begins; the program runs with
-# "--record", and the name ends with the file.
+# "--record", and the file follows.
 RECORDING = {
     "ru": "Идёт запись в файл ",
     "en": "Recording to ",
@@ -257,10 +261,10 @@ class ScreenReaderTest(unittest.TestCase):
                  lambda: led.getState().contains(pyatspi.STATE_CHECKED) != checked)
 
     def test_recording_indicator_names_the_file(self):
+        indicator = RECORDING[self.language] + os.environ["KELVO_RECORDING"]
         names = [name for role, name, _, _ in self.walked if role == pyatspi.ROLE_LABEL
                  and name.startswith(RECORDING[self.language])]
-        self.assertEqual(len(names), 1, names)
-        self.assertTrue(names[0].endswith(os.environ["KELVO_RECORDING"]), names[0])
+        self.assertIn(indicator, names)
 
     def test_chart_reads_out_its_last_readings(self):
         _, beginning = PLOT[self.language]
