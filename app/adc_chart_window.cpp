@@ -156,6 +156,7 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
 
     SpanList = new QComboBox(this);
     SpanList->addItems(QStringList(std::size(kSpanNames), QString()));
+    SpanList->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // "Вся запись" comes later
     ScaleList = new QComboBox(this);
     ScaleList->addItems(QStringList(std::size(kScaleNames), QString()));
     PauseBox = new QCheckBox(this);

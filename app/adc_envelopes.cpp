@@ -49,12 +49,6 @@ void AdcEnvelopes::Clear() {
     levels_.clear();
 }
 
-void AdcEnvelopes::Reserve(std::size_t readings) {
-    seconds_.reserve(readings);
-    volts_.reserve(readings);
-    starts_line_.reserve(readings);
-}
-
 std::size_t AdcEnvelopes::IndexAt(double seconds) const {
     return static_cast<std::size_t>(std::lower_bound(seconds_.begin(), seconds_.end(), seconds) -
                                     seconds_.begin());
@@ -89,8 +83,8 @@ AdcEnvelopes::Extent AdcEnvelopes::Range(int channel, std::size_t from, std::siz
 }
 
 std::size_t AdcEnvelopes::Bytes() const {
-    std::size_t bytes = seconds_.capacity() * sizeof(double) +
-                        volts_.capacity() * sizeof(volts_[0]) + starts_line_.capacity() / 8;
+    std::size_t bytes = seconds_.size() * sizeof(double) + volts_.size() * sizeof(volts_[0]) +
+                        starts_line_.capacity() / 8;
     for (const auto& level : levels_) bytes += level.capacity() * sizeof(Block);
     return bytes;
 }
@@ -138,8 +132,11 @@ std::vector<ChartPoint> EnvelopePoints(const AdcEnvelopes& envelopes, int channe
             continue;
         }
         const AdcEnvelopes::Extent extent = envelopes.Range(channel, start, stop);
-        points.push_back({middle, extent.low});
-        if (extent.high != extent.low) points.push_back({middle, extent.high});
+        // Up one column and down the next, so that the line from a column to the next joins
+        // near ends rather than crossing the whole height again: half the pixels to draw.
+        const bool up = column % 2 == 0;
+        points.push_back({middle, up ? extent.low : extent.high});
+        if (extent.high != extent.low) points.push_back({middle, up ? extent.high : extent.low});
         broken = false;
         start = stop;
     }

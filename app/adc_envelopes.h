@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 #include "adc_history.h"
@@ -21,8 +22,6 @@ class AdcEnvelopes {
     // The readings come in time order; a reading that starts_line has no line to the one before.
     void Add(double seconds, const std::array<float, 8>& volts, bool starts_line);
     void Clear();
-    // Room for so many readings, so that a log of known size is kept without spare.
-    void Reserve(std::size_t readings);
 
     std::size_t Size() const { return seconds_.size(); }
     bool Empty() const { return seconds_.empty(); }
@@ -46,8 +45,10 @@ class AdcEnvelopes {
     // A block's lowest volts of each channel, then its highest.
     using Block = std::array<float, 16>;
 
-    std::vector<double> seconds_;
-    std::vector<std::array<float, 8>> volts_;
+    // In blocks of fixed size rather than one array: a long run grows without the copies and
+    // the spare room of an array that doubles.
+    std::deque<double> seconds_;
+    std::deque<std::array<float, 8>> volts_;
     std::vector<bool> starts_line_;
     std::vector<std::vector<Block>> levels_;  // levels_[k]: blocks of kFactor^(k+1) readings
 };

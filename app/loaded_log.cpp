@@ -27,13 +27,6 @@ LoadedLog LoadLog(const std::string& path, std::atomic<std::uint64_t>& progress,
         file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
         const std::size_t got = static_cast<std::size_t>(file.gcount());
         going = reader.Feed(std::string_view(piece.data(), got), readings);
-        if (log.readings.Empty() && !readings.empty() && got == piece.size()) {
-            // The rows of the first piece tell how many the file holds, give or take.
-            std::error_code error;
-            const auto size = std::filesystem::file_size(
-                std::filesystem::path(std::u8string(path.begin(), path.end())), error);
-            if (!error) log.readings.Reserve(size / (got / readings.size()) * 21 / 20);
-        }
         for (LogReading& reading : readings) {
             const bool starts_line = log.readings.Empty();
             log.readings.Add(reading.seconds, reading.volts, starts_line);

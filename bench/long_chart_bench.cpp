@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QTest>
 #include <chrono>
@@ -114,6 +115,18 @@ void OpenAndRedraw(benchmark::State& state) {
     state.counters["draw_only_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawing)
             .count() /
+        10;
+    for (int channel = 1; channel < 8; ++channel) chart->ChannelBoxes[channel]->setChecked(false);
+    const auto one = std::chrono::steady_clock::now();
+    for (int draw = 0; draw < 10; ++draw) chart->Plot->replot();
+    state.counters["draw_adc0_only_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - one).count() /
+        10;
+    chart->ChannelBoxes[0]->setChecked(false);
+    const auto none = std::chrono::steady_clock::now();
+    for (int draw = 0; draw < 10; ++draw) chart->Plot->replot();
+    state.counters["draw_no_lines_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - none).count() /
         10;
     chart->close();
     QApplication::processEvents();

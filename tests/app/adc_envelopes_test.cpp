@@ -76,6 +76,8 @@ TEST(AdcEnvelopesTest, AColumnDrawsItsReadingsOrTheirExtent) {
     ASSERT_EQ(drawn.size(), 2U * 6 + 1) << "three columns of readings, a break, three more";
     EXPECT_EQ(drawn[0], 0.0);
     EXPECT_FLOAT_EQ(drawn[1], 9.99F);
+    EXPECT_FLOAT_EQ(drawn[2], 9.99F) << "down the next column";
+    EXPECT_EQ(drawn[3], 0.0);
     EXPECT_TRUE(std::isnan(drawn[6]));
 }
 
