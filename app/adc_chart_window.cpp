@@ -286,6 +286,13 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
         following_ = false;
         FillWhole();
     });
+    // A new size of the plot: the whole recording again, a column a pixel of the new width,
+    // before the lines are drawn.
+    connect(Plot, &QCustomPlot::afterLayout, this, [this] {
+        if (ShowingWhole() && !ShowingXy() && Plot->axisRect()->width() != filled_columns_) {
+            FillWhole();
+        }
+    });
     connect(ScaleList, &QComboBox::currentIndexChanged, this, [this] {
         PlaceAxes();
         Plot->replot();
@@ -594,7 +601,9 @@ void AdcChartWindow::FillWhole() {
         Plot->xAxis->setRange(first, std::max(last, first + 1.0));
     }
     const QCPRange time = Plot->xAxis->range();
+    // A column a pixel of the axis rectangle, as the last layout made it.
     const int columns = std::max(1, Plot->axisRect()->width());
+    filled_columns_ = columns;
     for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
         const std::vector<ChartPoint> points =
             EnvelopePoints(*whole, static_cast<int>(channel), time.lower, time.upper, columns);

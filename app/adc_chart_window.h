@@ -142,8 +142,9 @@ class AdcChartWindow : public QWidget {
     SecondsBackTicker* ticker_ = nullptr;  // back_ticker_'s
     QSharedPointer<SecondsBackTicker> back_ticker_;
     QSharedPointer<QCPAxisTickerDateTime> date_ticker_;  // the whole recording's
-    bool following_ = true;  // the whole recording shown, as it grows; a zoom ends it
-    bool placing_ = false;   // the window itself sets the time axis
+    bool following_ = true;   // the whole recording shown, as it grows; a zoom ends it
+    bool placing_ = false;    // the window itself sets the time axis
+    int filled_columns_ = 0;  // the pixel columns of the whole recording's last points
     bool pointer_at_whole_ = false;
     bool pointer_at_xy_ = false;
     std::array<QCPCurve*, 8> curves_{};  // the XY view's

@@ -125,7 +125,10 @@ std::vector<ChartPoint> EnvelopePoints(const AdcEnvelopes& envelopes, int channe
             }
             ++stop;
         }
-        const double middle = from + width * (column + 0.5);
+        // At the column's left edge: with a column a pixel, on a whole pixel, so that the
+        // one-pixel lines of neighbouring columns never round onto one pixel and leave the next
+        // blank.
+        const double middle = from + width * column;
         if (stop == start) {
             if (!broken && !points.empty()) points.push_back({middle, kBreak});
             broken = true;

@@ -55,7 +55,7 @@ class AdcEnvelopes {
 
 // What the chart draws of one channel over the times [from, to] in so many pixel columns: the
 // readings themselves, with a break before each that starts a line, while there are at most
-// two a column; else each column's lowest and highest at its middle, and a break where a
+// two a column; else each column's lowest and highest at its left edge, and a break where a
 // column holds none. Seconds as AdcEnvelopes keeps them.
 std::vector<ChartPoint> EnvelopePoints(const AdcEnvelopes& envelopes, int channel, double from,
                                        double to, int columns);

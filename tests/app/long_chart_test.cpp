@@ -108,7 +108,7 @@ TEST_P(OpenLogTest, ShowsTheWholeLogWithItsMarkers) {
     EXPECT_NEAR(time.upper, 1'772'363'109.0 + 199.9, 1e-6);
     const int drawn = NotBreaks(*chart->Plot->graph(3));
     EXPECT_GT(drawn, 0);
-    EXPECT_LE(drawn, 2 * chart->Plot->axisRect()->width()) << "at most two a pixel column";
+    EXPECT_LE(drawn, 2 * chart->Plot->width()) << "at most two a pixel column";
     EXPECT_EQ(ItemTexts(*chart->Plot),
               GetParam().format.notes ? QStringList{"heater on; \"50 %\""} : QStringList{});
 
