@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 
 #include "accessible_names.h"
@@ -19,6 +20,12 @@ void NameAdcChartControls(AdcChartWindow& chart) {
              QCoreApplication::translate("AccessibleNames", "Интервал графика"));
     NameList(*chart.ScaleList, *chart.ScaleCaption,
              QCoreApplication::translate("AccessibleNames", "Шкала графика"));
+    NameList(*chart.XList, *chart.XCaption,
+             QCoreApplication::translate("AccessibleNames", "Ось X графика"));
+    chart.ScaleFrom->setAccessibleName(
+        QCoreApplication::translate("AccessibleNames", "Шкала графика от, вольты"));
+    chart.ScaleTo->setAccessibleName(
+        QCoreApplication::translate("AccessibleNames", "Шкала графика до, вольты"));
     for (int channel = 0; channel < static_cast<int>(chart.ChannelBoxes.size()); ++channel) {
         chart.ChannelBoxes[channel]->setAccessibleName(
             QCoreApplication::translate("AccessibleNames", "ADC%1 на графике").arg(channel));

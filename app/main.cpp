@@ -9,11 +9,14 @@
 #include <stdexcept>
 
 #include "about.h"
+#include "adc_chart_window.h"
+#include "adc_recording.h"
 #include "app_icon.h"
 #include "error_display.h"
 #include "main_window.h"
 #include "shutdown_signals.h"
 #include "start_language.h"
+#include "start_options.h"
 #include "system_font.h"
 
 int main(int argc, char* argv[]) {
@@ -30,9 +33,13 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("org.example.KelvoDemo"));
 
     // "--lang ru" or "--lang en" puts a language in force for this run, whatever is saved.
+    // "--record FILE" starts a recording of the ADC readings into the file with the window;
+    // "kelvo-demo FILE.csv" shows a saved log in a chart window.
     std::optional<kelvo::Language> language_option;
+    std::optional<QString> record_option;
     try {
         language_option = kelvo::LanguageOption(QApplication::arguments());
+        record_option = kelvo::RecordOption(QApplication::arguments());
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "kelvo-demo: %s\n", error.what());
         return 2;
@@ -57,6 +64,15 @@ int main(int argc, char* argv[]) {
                          &QCoreApplication::quit);
         shutdown_signals.OnRequest(*main_window);
         main_window->show();
+        for (const QString& file : kelvo::LogFileArguments(QApplication::arguments())) {
+            kelvo::AdcChartWindow::OpenLog(file);
+        }
+        if (record_option) {
+            if (const std::optional<QString> problem =
+                    main_window->Recording->Start(*record_option)) {
+                kelvo::ShowError(*problem);
+            }
+        }
         QApplication::exec();
     } catch (const std::exception& error) {
         kelvo::ShowError(QString::fromUtf8(error.what()));

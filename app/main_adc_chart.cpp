@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "adc_chart_window.h"
+#include "adc_recording.h"
 #include "error_display.h"
 #include "language_menu.h"
 #include "main_window.h"
@@ -34,9 +35,22 @@ class AdcGroupHook : public QObject {
         if (event->type() == QEvent::ContextMenu) {
             QMenu menu;
             QAction* chart = menu.addAction(QCoreApplication::translate("MainWindow", "График…"));
+            QAction* recording =
+                menu.addAction(window_.Recording->Running()
+                                   ? QCoreApplication::translate("MainWindow", "Остановить запись")
+                                   : QCoreApplication::translate("MainWindow", "Запись…"));
             AddLanguageMenu(menu);
-            if (menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos()) == chart) {
+            QAction* chosen = menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            if (chosen == chart) {
                 RunHandler([this] { window_.ShowAdcChart(); });
+            } else if (chosen == recording) {
+                RunHandler([this] {
+                    if (window_.Recording->Running()) {
+                        window_.Recording->Stop();
+                    } else {
+                        window_.AskRecording(&window_);
+                    }
+                });
             }
             return true;
         }
@@ -58,6 +72,7 @@ void TfrmMain::BindAdcChart() {
 
 void TfrmMain::RecordAdcReading(const AdcReading& reading) {
     AdcReadings.Add(reading);
+    Recording->Add(AdcReadings.Newest());
     if (AdcChart) AdcChart->HistoryChanged();
 }
 
@@ -68,7 +83,8 @@ void TfrmMain::BreakAdcLine() {
 
 void TfrmMain::ShowAdcChart() {
     if (!AdcChart) {
-        AdcChart = new AdcChartWindow(AdcReadings);
+        AdcChart = new AdcChartWindow(AdcReadings, Recording,
+                                      [this](QWidget* parent) { AskRecording(parent); });
         AdcChart->setAttribute(Qt::WA_DeleteOnClose);
     }
     AdcChart->show();

@@ -26,6 +26,7 @@ void TfrmMain::Retranslate() {
     TranslateMainWindow(*this);
     if (dac_min_caption_ != nullptr) ShowDacMinCaption(dac_min_caption_);
     if (status_) ShowStatus(status_);
+    ShowRecordingState();
 }
 
 void TfrmMain::changeEvent(QEvent* event) {

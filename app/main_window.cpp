@@ -4,6 +4,7 @@
 #include <QScopedValueRollback>
 
 #include "adc_chart_window.h"
+#include "adc_recording.h"
 #include "board.h"
 #include "connection_status.h"
 #include "error_display.h"
@@ -20,6 +21,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     BuildMainWindow(*this, *this);
     BindHandlers();
     BindAdcChart();
+    BindRecording();
     SetLanguageChooser(
         [this](LanguageChoice choice) { RunHandler([this, choice] { ChooseLanguage(choice); }); });
     RunHandler([this] { FormCreate(this); });
@@ -46,7 +48,10 @@ void TfrmMain::FormClose(QObject* /*Sender*/, CloseAction& /*Action*/) {
     SaveSettings();
 }
 
+// The recording closes whole before the goodbye: whichever way the program ends, it comes here
+// first, and the process may be gone soon after the board heard it.
 void TfrmMain::SendQuit() {
+    Recording->Stop();
     WithPort(PortName, [](ComPort& port) { BoardQuit(port); });
 }
 

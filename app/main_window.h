@@ -15,6 +15,7 @@
 namespace kelvo {
 
 class AdcChartWindow;
+class AdcRecording;
 struct StatusDisplay;
 
 // What becomes of a window asked to close: kept open, or closed for good.
@@ -88,6 +89,15 @@ class TfrmMain : public QWidget, public MainWindowControls {
     // Opens the chart, or raises it when it is open already.
     void ShowAdcChart();
 
+    // The recording of the readings the chart keeps to a file (adc_recording.h): started from
+    // the chart window or the "АЦП" group's context menu, ended there or by the program's end,
+    // before the board hears goodbye. RecordingIndicator, bottom left, shows that one runs.
+    AdcRecording* Recording = nullptr;
+    QLabel* RecordingIndicator = nullptr;
+    // Asks for the file, in a dialog over the parent, and starts; a file that cannot be made is
+    // said in a box.
+    void AskRecording(QWidget* parent);
+
     // Port register panel.
     void UpdatePorts();
     void WritePorts();
@@ -139,6 +149,8 @@ class TfrmMain : public QWidget, public MainWindowControls {
     std::optional<AdcReading> RefreshAdc();
     void BindHandlers();
     void BindAdcChart();
+    void BindRecording();
+    void ShowRecordingState();
     // Shows the status that the function gives now, and again in a new language.
     void ShowStatus(std::function<StatusDisplay()> status);
     // The DAC minimum's caption that a change of mode set, untranslated; none as built.

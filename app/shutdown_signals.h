@@ -11,7 +11,9 @@ class TfrmMain;
 // the window from the event loop, never from inside a signal handler, so the program closes
 // the normal way. Requests are caught from the moment this is built, so one made during
 // start-up waits for the window; a signal the program was started with ignored (nohup) stays
-// ignored, and each signal's previous action comes back when this goes away.
+// ignored, and each signal's previous action comes back when this goes away. SIGXFSZ is
+// ignored meanwhile: a file past the size allowed is then a write error, which the recording
+// reports, rather than the end of the program.
 // On Windows: the end of the session (logging off, shutting down, restarting), which Windows
 // announces to every window of the program and which must be answered at once: the window
 // runs the close's steps as session_end.h decides, the save when Windows asks, the goodbye

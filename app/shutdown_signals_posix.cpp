@@ -10,11 +10,16 @@ namespace kelvo {
 struct ShutdownSignals::Watch {
     SignalPipe pipe{SIGTERM, SIGHUP, SIGINT};
     std::unique_ptr<QSocketNotifier> notifier;
+    // A file that reaches the size the process may write (ulimit -f) is a failed write that
+    // the recording reports and ends, not the end of the program.
+    void (*file_size_action)(int) = std::signal(SIGXFSZ, SIG_IGN);
 };
 
 ShutdownSignals::ShutdownSignals() : watch_(std::make_unique<Watch>()) {}
 
-ShutdownSignals::~ShutdownSignals() = default;
+ShutdownSignals::~ShutdownSignals() {
+    std::signal(SIGXFSZ, watch_->file_size_action);
+}
 
 void ShutdownSignals::OnRequest(TfrmMain& window) {
     watch_->notifier =

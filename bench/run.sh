@@ -18,7 +18,7 @@ startup_runs=5
 # A new build folder is made for release; an existing one keeps its own settings.
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake "$build" >/dev/null
-cmake --build "$build" -j2 --target serial_bench window_bench compare_bench records_bench \
+cmake --build "$build" -j2 --target serial_bench window_bench compare_bench long_chart_bench records_bench \
     kelvo-demo kelvo-sim kelvo-cli >/dev/null
 bin=$build/bin
 
@@ -28,6 +28,9 @@ echo "== serial_bench"
 echo "== window_bench"
 # shellcheck disable=SC2086
 "$bin/window_bench" ${BENCH_OPTIONS:-}
+echo "== long_chart_bench: a day and a week opened whole, a million readings recorded"
+# shellcheck disable=SC2086
+"$bin/long_chart_bench" ${BENCH_OPTIONS:-}
 echo "== compare_bench: ours, QSerialPort and pyserial on the same boards"
 "$bin/compare_bench" ${COMPARE_TICKS:-}
 echo "== records_bench: what recording adds to a self-test, the yield over a million runs"

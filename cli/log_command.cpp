@@ -93,8 +93,11 @@ class LogRun {
         }
         missed_in_row_ = 0;
         reference_due_ = false;
-        const LogRow row{std::chrono::system_clock::now(), poll.codes,
-                         AdcVoltages(poll.codes, reference_), poll.registers};
+        const LogRow row{std::chrono::system_clock::now(),
+                         poll.codes,
+                         AdcVoltages(poll.codes, reference_),
+                         poll.registers,
+                         {}};
         if (!WriteLine(file_, CsvRow(format_, row))) {
             WriteFailed();
             return false;

@@ -75,6 +75,7 @@ std::string CsvHeader(const CsvFormat& format) {
     if (format.registers) {
         for (const std::string_view name : kRegisterNames) fields.emplace_back(name);
     }
+    if (format.notes) fields.emplace_back("note");
     return Joined(fields, format.delimiter);
 }
 
@@ -89,6 +90,7 @@ std::string CsvRow(const CsvFormat& format, const LogRow& row) {
             fields.push_back(core::RegisterText(ImageRegister(row.registers, index)));
         }
     }
+    if (format.notes) fields.push_back(row.note);
     return Joined(fields, format.delimiter);
 }
 

@@ -19,6 +19,7 @@ struct CsvFormat {
     char delimiter = ',';
     std::string decimal = ".";
     bool registers = false;
+    bool notes = false;  // a last column "note": the window's recordings, with their markers
 };
 
 // The format for a reader with the given decimal mark: a decimal comma goes with semicolons
@@ -30,9 +31,11 @@ struct LogRow {
     AdcValues codes{};
     std::array<float, 8> volts{};
     RegisterImage registers;  // written with CsvFormat::registers
+    std::string note;         // written with CsvFormat::notes
 };
 
-// "time", ADC0..ADC7 (codes), ADC0_V..ADC7_V (volts), and PORTB..PINE with registers.
+// "time", ADC0..ADC7 (codes), ADC0_V..ADC7_V (volts), PORTB..PINE with registers, and "note"
+// with notes.
 std::string CsvHeader(const CsvFormat& format);
 
 // One line: a local ISO 8601 time with milliseconds, the codes, the volts as the window shows

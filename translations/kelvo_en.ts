@@ -142,6 +142,18 @@
         <source>Значение ЦАП, напряжение</source>
         <translation>DAC value, volts</translation>
     </message>
+    <message>
+        <source>Шкала графика от, вольты</source>
+        <translation>Chart scale from, volts</translation>
+    </message>
+    <message>
+        <source>Шкала графика до, вольты</source>
+        <translation>Chart scale to, volts</translation>
+    </message>
+    <message>
+        <source>Ось X графика</source>
+        <translation>Chart X axis</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionStatus</name>
@@ -272,6 +284,34 @@
         <source>Выход</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>Остановить запись</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Запись…</source>
+        <translation>Record…</translation>
+    </message>
+    <message>
+        <source>● Запись</source>
+        <translation>● Recording</translation>
+    </message>
+    <message>
+        <source>Идёт запись в файл %1</source>
+        <translation>Recording to %1</translation>
+    </message>
+    <message>
+        <source>Запись не идёт</source>
+        <translation>Not recording</translation>
+    </message>
+    <message>
+        <source>Запись показаний АЦП</source>
+        <translation>Record the ADC readings</translation>
+    </message>
+    <message>
+        <source>Файлы CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>kelvo::AdcChartWindow</name>
@@ -350,6 +390,169 @@
     <message>
         <source>Не удалось записать файл %1.</source>
         <translation>Could not write the file %1.</translation>
+    </message>
+    <message>
+        <source>%1 КБ</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 МБ</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Запись…</source>
+        <translation>Record…</translation>
+    </message>
+    <message>
+        <source>Запись в %1: %2, строк %3, %4</source>
+        <translation>Recording to %1: %2, %3 rows, %4</translation>
+    </message>
+    <message>
+        <source>Запись в %1 остановлена: %2</source>
+        <translation>Recording to %1 stopped: %2</translation>
+    </message>
+    <message>
+        <source>Запись в %1 закончена, строк %2</source>
+        <translation>Recording to %1 finished, %2 rows</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Вся запись</source>
+        <translation>Whole recording</translation>
+    </message>
+    <message>
+        <source>%1, %2 В</source>
+        <translation>%1, %2 V</translation>
+    </message>
+    <message>
+        <source>строка оборвана</source>
+        <translation>the row is cut short</translation>
+    </message>
+    <message>
+        <source>не то число полей</source>
+        <translation>a wrong number of fields</translation>
+    </message>
+    <message>
+        <source>поле не читается</source>
+        <translation>a field that cannot be read</translation>
+    </message>
+    <message>
+        <source>время идёт назад</source>
+        <translation>the time goes backwards</translation>
+    </message>
+    <message>
+        <source>Открыть журнал</source>
+        <translation>Open a log</translation>
+    </message>
+    <message>
+        <source>Файлы CSV (*.csv);;Все файлы (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Метка</source>
+        <translation>Marker</translation>
+    </message>
+    <message>
+        <source>Метка в записи (Ctrl+M)</source>
+        <translation>A marker in the recording (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>Открыть…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>Заметка (можно пустую):</source>
+        <translation>Note (may be empty):</translation>
+    </message>
+    <message>
+        <source>График АЦП — %1</source>
+        <translation>ADC chart — %1</translation>
+    </message>
+    <message>
+        <source>Открывается %1…</source>
+        <translation>Opening %1…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Открытие журнала</source>
+        <translation>Opening a log</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1.</source>
+        <translation>Could not read the file %1.</translation>
+    </message>
+    <message>
+        <source>Файл %1 — не журнал показаний АЦП (строка %2).</source>
+        <translation>The file %1 is not a log of ADC readings (line %2).</translation>
+    </message>
+    <message>
+        <source>Файл %1 повреждён в строке %2: %3. Показаны строки до неё.</source>
+        <translation>The file %1 is damaged at line %2: %3. The rows before it are shown.</translation>
+    </message>
+    <message>
+        <source>В файле %1 нет показаний.</source>
+        <translation>The file %1 holds no readings.</translation>
+    </message>
+    <message>
+        <source>Заданная</source>
+        <translation>Typed</translation>
+    </message>
+    <message>
+        <source>от, В</source>
+        <translation>from, V</translation>
+    </message>
+    <message>
+        <source>до, В</source>
+        <translation>to, V</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>%1, В</source>
+        <translation>%1, V</translation>
+    </message>
+    <message>
+        <source>%1 В, %2 В</source>
+        <translation>%1 V, %2 V</translation>
+    </message>
+</context>
+<context>
+    <name>kelvo::AdcRecording</name>
+    <message>
+        <source>Не удалось начать запись в файл %1: %2.</source>
+        <translation>Could not start recording to %1: %2.</translation>
+    </message>
+    <message>
+        <source>Запись в файл %1 остановлена: %2.</source>
+        <translation>Recording to %1 stopped: %2.</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>no room left on the disk</translation>
+    </message>
+    <message>
+        <source>файл удалён или переименован</source>
+        <translation>the file was deleted or renamed</translation>
+    </message>
+    <message>
+        <source>нет прав на запись</source>
+        <translation>no permission to write</translation>
+    </message>
+    <message>
+        <source>диск недоступен</source>
+        <translation>the disk is not available</translation>
     </message>
 </context>
 </TS>

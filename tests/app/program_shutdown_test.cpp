@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "config_home.h"
 #include "scripted_peer.h"
 #include "simulator_process.h"
+#include "wait_limit.h"
 
 namespace kelvo {
 namespace {
@@ -184,6 +186,74 @@ TEST_F(ShutdownSignalTest, AsAnotherUserASavedPortWithoutPermissionGetsNothing) 
     // A program that could open the port would have sent the start-up's commands and "Q".
     EXPECT_TRUE(denied.Received().empty());
 }
+
+// The lines of a recording as a reader sees them: whole lines, each ended by CR LF, with the
+// header's number of fields; the text after the last CR LF, if any, is the last element.
+std::vector<std::string> RecordedLines(const fs::path& file) {
+    const std::string text = ReadFile(file).value_or("");
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (auto end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", from)) {
+        lines.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    if (from < text.size()) lines.push_back(text.substr(from));
+    return lines;
+}
+
+struct RecordingEndRow {
+    const char* name;
+    int signal;
+};
+
+class RecordingEndTest : public ::testing::TestWithParam<RecordingEndRow> {
+  protected:
+    RecordingEndTest() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("LC_ALL", "ru_RU.UTF-8", 1);  // semicolons between the fields
+    }
+
+    ConfigHome home;
+};
+
+// A recording started with "--record" ends in a whole row however the program ends: killed
+// outright (the rows it handed to the system stay), or asked to end (the file closed, then the
+// goodbye).
+TEST_P(RecordingEndTest, TheFileEndsInAWholeRow) {
+    SimulatorProcess sim(KELVO_SIM_PATH, 1);
+    fs::create_directories(SettingsFile(home).parent_path());
+    std::ofstream(SettingsFile(home)) << "[General]\nPort=COM1\n";
+    const fs::path file = home.Root() / "run.csv";
+
+    ChildProcess demo({KELVO_DEMO_PATH, "--record", file.string()});
+    const auto deadline = std::chrono::steady_clock::now() + testing::kWaitLimit;
+    while (RecordedLines(file).size() < 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    demo.Signal(GetParam().signal);
+    demo.Wait();
+
+    const std::vector<std::string> lines = RecordedLines(file);
+    ASSERT_GE(lines.size(), 4U) << "the header and three poll ticks";
+    EXPECT_EQ(ReadFile(file)->substr(ReadFile(file)->size() - 2), "\r\n");
+    const auto fields = [](const std::string& line) {
+        return std::count(line.begin(), line.end(), ';') + 1;
+    };
+    EXPECT_EQ(lines.front(),
+              "time;ADC0;ADC1;ADC2;ADC3;ADC4;ADC5;ADC6;ADC7;ADC0_V;ADC1_V;ADC2_V;"
+              "ADC3_V;ADC4_V;ADC5_V;ADC6_V;ADC7_V;note");
+    for (const std::string& line : lines) EXPECT_EQ(fields(line), 18) << line;
+    if (GetParam().signal != SIGKILL) {
+        EXPECT_TRUE(sim.WaitForOutput(kQuit));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecordingEndTest,
+                         ::testing::Values(RecordingEndRow{"sigkill", SIGKILL},
+                                           RecordingEndRow{"sigterm", SIGTERM}),
+                         [](const ::testing::TestParamInfo<RecordingEndRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kelvo

@@ -31,6 +31,8 @@ case $language in
 esac
 export KELVO_LANGUAGE=$language QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR=$work
 export KELVO_PROGRAM=$build/bin/kelvo-demo WALK=$here/accessibility_walk.py
+# It records from the start, so that the recording's indicator and buttons are there to read.
+export KELVO_RECORDING=$work/run.csv
 
 # The X server picks a free display itself and writes its number once it takes connections, so
 # that servers started at the same moment by other tests never race for one. It listens on the
@@ -57,7 +59,7 @@ dbus-run-session -- bash -c '
     set -u
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
-    "$KELVO_PROGRAM" --lang "$KELVO_LANGUAGE" &
+    "$KELVO_PROGRAM" --lang "$KELVO_LANGUAGE" --record "$KELVO_RECORDING" &
     program=$!
     status=0
     KELVO_PID=$program /usr/bin/python3 -W ignore::DeprecationWarning "$WALK" || status=$?

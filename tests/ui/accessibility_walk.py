@@ -2,7 +2,7 @@
 
 Run by accessibility_test.sh under Debian's Python (python3-pyatspi), on a session bus with
 the accessibility bus up and the program running against kelvo-sim. KELVO_PID is the program's
-process id, KELVO_LANGUAGE its language (ru or en). The test opens the About window with its
+process id, KELVO_LANGUAGE its language (ru or en), KELVO_RECORDING the file it records to. The test opens the About window with its
 button and the ADC chart with Ctrl+G, then walks the tree of all three windows.
 """
 
@@ -54,6 +54,11 @@ NAMES = {
         "chart pause": (pyatspi.ROLE_CHECK_BOX, "Пауза"),
         "chart ADC3 box": (pyatspi.ROLE_CHECK_BOX, "ADC3 на графике"),
         "chart CSV button": (pyatspi.ROLE_PUSH_BUTTON, "Сохранить CSV…"),
+        "chart stop recording": (pyatspi.ROLE_PUSH_BUTTON, "Стоп"),
+        "chart marker": (pyatspi.ROLE_PUSH_BUTTON, "Метка"),
+        "chart open": (pyatspi.ROLE_PUSH_BUTTON, "Открыть…"),
+        "chart X axis": (pyatspi.ROLE_COMBO_BOX, "Ось X графика"),
+        "chart scale from": (pyatspi.ROLE_TEXT, "Шкала графика от, вольты"),
     },
     "en": {
         "status memo": (pyatspi.ROLE_TEXT, "Connection status"),
@@ -81,7 +86,19 @@ NAMES = {
         "chart pause": (pyatspi.ROLE_CHECK_BOX, "Pause"),
         "chart ADC3 box": (pyatspi.ROLE_CHECK_BOX, "ADC3 on the chart"),
         "chart CSV button": (pyatspi.ROLE_PUSH_BUTTON, "Save CSV…"),
+        "chart stop recording": (pyatspi.ROLE_PUSH_BUTTON, "Stop"),
+        "chart marker": (pyatspi.ROLE_PUSH_BUTTON, "Marker"),
+        "chart open": (pyatspi.ROLE_PUSH_BUTTON, "Open…"),
+        "chart X axis": (pyatspi.ROLE_COMBO_BOX, "Chart X axis"),
+        "chart scale from": (pyatspi.ROLE_TEXT, "Chart scale from, volts"),
     },
+}
+
+# Per language: how the main window's recording indicator begins; the program runs with
+# "--record", and the file follows.
+RECORDING = {
+    "ru": "Идёт запись в файл ",
+    "en": "Recording to ",
 }
 
 # Per language: the plot's name, and how its description begins once it has a reading.
@@ -242,6 +259,12 @@ class ScreenReaderTest(unittest.TestCase):
         press(led)
         wait_for("LED1's new state",
                  lambda: led.getState().contains(pyatspi.STATE_CHECKED) != checked)
+
+    def test_recording_indicator_names_the_file(self):
+        indicator = RECORDING[self.language] + os.environ["KELVO_RECORDING"]
+        names = [name for role, name, _, _ in self.walked if role == pyatspi.ROLE_LABEL
+                 and name.startswith(RECORDING[self.language])]
+        self.assertIn(indicator, names)
 
     def test_chart_reads_out_its_last_readings(self):
         _, beginning = PLOT[self.language]
