@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopedValueRollback>
@@ -34,6 +33,7 @@
 #include "adc_recording.h"
 #include "csv_rows.h"
 #include "error_display.h"
+#include "progress_box.h"
 #include "qcustomplot.h"
 #include "typed_input.h"
 
@@ -781,7 +781,7 @@ struct AdcChartWindow::LogLoading {
     std::uint64_t size = 0;
     LoadedLog log;
     std::thread worker;
-    QProgressDialog* box = nullptr;
+    ProgressBox* box = nullptr;
     QTimer* look = nullptr;
 };
 
@@ -806,21 +806,19 @@ void AdcChartWindow::Load(const QString& path) {
     setWindowTitle(tr("График АЦП — %1").arg(QFileInfo(path).fileName()));
     loading_ = std::make_unique<LogLoading>();
     loading_->size = static_cast<std::uint64_t>(std::max<qint64>(1, QFileInfo(path).size()));
-    loading_->box = new QProgressDialog(tr("Открывается %1…").arg(QFileInfo(path).fileName()),
-                                        tr("Отмена"), 0, 1000, this);
-    loading_->box->setWindowModality(Qt::WindowModal);
-    loading_->box->setMinimumDuration(300);
+    loading_->box = new ProgressBox(tr("Открывается %1…").arg(QFileInfo(path).fileName()),
+                                    tr("Отмена"), 1000, this);
     loading_->box->setAccessibleName(tr("Открытие журнала"));
     LogLoading* loading = loading_.get();
     loading->worker = std::thread([loading, file = path.toStdString()] {
         loading->log = LoadLog(file, loading->progress, loading->cancel);
         loading->done = true;
     });
-    connect(loading->box, &QProgressDialog::canceled, this, [loading] { loading->cancel = true; });
+    connect(loading->box, &ProgressBox::Canceled, this, [loading] { loading->cancel = true; });
     loading->look = new QTimer(this);
     loading->look->setInterval(30);
     connect(loading->look, &QTimer::timeout, this, [this, loading] {
-        loading->box->setValue(static_cast<int>(
+        loading->box->SetValue(static_cast<int>(
             std::min<std::uint64_t>(999, loading->progress * 1000 / loading->size)));
         if (loading->done) FinishLoading();
     });
