@@ -2,10 +2,12 @@
 // the Windows session ends (logging off, shutting down, restarting): wineboot --end-session
 // asks every window of the session whether it may end, then ends it, as Windows does. And the
 // same messages from another program: sent ones as Windows sends them, posted ones, which are
-// not the system's.
+// not the system's. A recording runs on to the end and opens again.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,7 @@
 
 #include "child_process.h"
 #include "config_home.h"
+#include "log_reader.h"
 #include "simulator_process.h"
 #include "wine_desktop.h"
 #include "wine_program.h"
@@ -32,6 +35,13 @@ const std::vector<std::string> kPortNotSaved = {kProgramKeyPrinted, "Port", "REG
 // The key above the program's.
 const std::string kMakerKey = "HKCU\\Software\\_KV-Tools";
 
+// The file as the program under Wine names it, on the drive that holds the whole Linux tree.
+std::string WindowsPath(const fs::path& file) {
+    std::string path = "Z:" + file.string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -45,14 +55,14 @@ class SessionEndOnWine : public ::testing::Test {
     // kelvo-demo.exe against a kelvo-sim of its own, the saved port as text to expand, so that
     // only the program's own save turns it into plain text. The start-up reads the ADC once, a
     // tick of the polling timer again: the window is up and its event loop runs.
-    void Start() {
+    void Start(const std::vector<std::string>& arguments = {}) {
         program.reset();
         simulator.reset();
         // The link of the last board, gone with it, leads nowhere again.
         home.UnlinkPort(1);
         simulator.emplace(KELVO_SIM_PATH, 1);
         SavePortToExpand();
-        program.emplace(home.Root());
+        program.emplace(home.Root(), arguments);
         ASSERT_TRUE(simulator->WaitForOutput(kAdcRead, 2)) << program->Output();
     }
 
@@ -208,6 +218,43 @@ TEST_F(SessionEndOnWine, AWindowClosingInItsErrorBoxHoldsTheEndUp) {
     LetTheSaveGoThrough();
     ClickAt(*main_window, kExit.x, kExit.y);
     EXPECT_TRUE(program->Wait()) << "the program is still running";
+}
+
+// A recording started with "--record" ends with the session whole: a row for every reading
+// that the board gave before its goodbye, after the start-up's, which comes before the
+// recording; the last row ended. Opened again, the file is a chart of its whole length, with
+// no message.
+TEST_F(SessionEndOnWine, ARecordingEndsWholeBeforeTheGoodbyeAndOpensAgain) {
+    const fs::path folder = home.Root() / "recordings";
+    fs::create_directories(folder);
+    const fs::path file = folder / "run.csv";
+    Start({"--record", WindowsPath(file)});
+    ASSERT_TRUE(simulator->WaitForOutput(kAdcRead, 4)) << program->Output();
+
+    EndTheSession();
+    EXPECT_EQ(GoodbyesAtTheEnd(), 1) << simulator->Process().Output();
+    const std::string journal = simulator->Process().Output();
+    const int reads_before_goodbye = Count(journal.substr(0, journal.find(kQuit)), kAdcRead);
+    EXPECT_EQ(Count(journal, kAdcRead), reads_before_goodbye) << journal;
+
+    const std::string text = ReadFile(file);
+    ASSERT_GE(text.size(), 2u) << program->Output();
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    LogReader reader;
+    std::vector<LogReading> readings;
+    EXPECT_TRUE(reader.Feed(text, readings) && reader.Finish())
+        << "line " << reader.Problem().line << "\n"
+        << text;
+    EXPECT_GE(readings.size(), 3u) << "three poll ticks at least";
+    EXPECT_EQ(static_cast<int>(readings.size()), reads_before_goodbye - 1) << journal << text;
+
+    Start({"--lang", "en", WindowsPath(file)});
+    const auto chart = WaitForWindowTitled("^ADC chart .* run\\.csv$", true);
+    ASSERT_TRUE(chart) << program->Output();
+    EXPECT_THAT(TextOnScreen(*chart, "Whole recording"), ::testing::HasSubstr("Whole recording"));
+    EXPECT_FALSE(WaitForWindowTitled(kProgramTitle, false, 500, std::chrono::seconds(2)))
+        << "a message came up";
+    EndTheSession();
 }
 
 }  // namespace

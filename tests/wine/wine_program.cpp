@@ -35,10 +35,27 @@ fs::path RecordingBrowser(const fs::path& folder) {
     return opened;
 }
 
-PackagedProgram::PackagedProgram(const fs::path& folder)
-    : log_(folder / "kelvo-demo.log"),
-      process_({"/bin/sh", "-c", "cd \"$1\" && log=$2 && shift 2 && exec \"$@\" >>\"$log\" 2>&1",
-                "sh", KELVO_WINDOWS_PACKAGE, log_.string(), KELVO_WINE_LOADER, "kelvo-demo.exe"}) {}
+namespace {
+
+std::vector<std::string> PackagedCommand(const fs::path& log,
+                                         const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {
+        "/bin/sh",
+        "-c",
+        "cd \"$1\" && log=$2 && shift 2 && exec \"$@\" >>\"$log\" 2>&1",
+        "sh",
+        KELVO_WINDOWS_PACKAGE,
+        log.string(),
+        KELVO_WINE_LOADER,
+        "kelvo-demo.exe"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+}  // namespace
+
+PackagedProgram::PackagedProgram(const fs::path& folder, const std::vector<std::string>& arguments)
+    : log_(folder / "kelvo-demo.log"), process_(PackagedCommand(log_, arguments)) {}
 
 std::string PackagedProgram::Output() const {
     return ReadFile(log_);

@@ -60,8 +60,10 @@ std::filesystem::path RecordingBrowser(const std::filesystem::path& folder);
 // may outlive it, and would hold a pipe of the test open.
 class PackagedProgram {
   public:
-    // The log file goes into the folder, which must exist.
-    explicit PackagedProgram(const std::filesystem::path& folder);
+    // The log file goes into the folder, which must exist; the arguments follow the program's
+    // name on its command line.
+    explicit PackagedProgram(const std::filesystem::path& folder,
+                             const std::vector<std::string>& arguments = {});
 
     // What the program printed so far (Wine's complaints included).
     std::string Output() const;
