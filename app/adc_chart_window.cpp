@@ -266,8 +266,9 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
     PointerLabel = new QLabel(this);
     RecordingLabel = new QLabel(this);
     RecordingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The pointer's reading keeps a row of its own: beside the recording's controls it would be
+    // squeezed to nothing in a window scaled up.
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(PointerLabel);
     bottom->addStretch();
     bottom->addWidget(RecordingLabel);
     bottom->addWidget(RecordButton);
@@ -277,6 +278,7 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
     layout->addLayout(controls);
     layout->addLayout(channels);
     layout->addWidget(Plot, 1);
+    layout->addWidget(PointerLabel);
     layout->addLayout(bottom);
 
     connect(SpanList, &QComboBox::currentIndexChanged, this, &AdcChartWindow::SpanChosen);
