@@ -22,23 +22,10 @@
 #include "adc_recording.h"
 #include "csv_rows.h"
 #include "qcustomplot.h"
+#include "resident_memory.h"
 
 namespace kelvo::bench {
 namespace {
-
-double ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 AdcReading Reading(int index, std::chrono::milliseconds period) {
     AdcReading reading;

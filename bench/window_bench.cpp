@@ -25,6 +25,7 @@
 #include "main_window.h"
 #include "polling_limits.h"
 #include "port_session.h"
+#include "resident_memory.h"
 #include "voltages.h"
 #include "window_test_support.h"
 
@@ -134,21 +135,6 @@ BENCHMARK(IdlePolling100ms)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// The process's resident memory now (VmRSS), in bytes.
-double ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 // An hour of readings at the shortest period, made as polling makes them, ending now.
 void FillAnHour(TfrmMain& window) {
