@@ -33,6 +33,7 @@
 #include "adc_recording.h"
 #include "csv_rows.h"
 #include "error_display.h"
+#include "pixel_line_graph.h"
 #include "progress_box.h"
 #include "qcustomplot.h"
 #include "typed_input.h"
@@ -217,7 +218,7 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
     auto* channels = new QHBoxLayout;
     for (int channel = 0; channel < static_cast<int>(ChannelBoxes.size()); ++channel) {
         const QString name = QStringLiteral("ADC%1").arg(channel);
-        QCPGraph* graph = Plot->addGraph();
+        auto* graph = new PixelLineGraph(Plot->xAxis, Plot->yAxis);
         graph->setName(name);
         graph->setPen(QPen(kChannelColours[channel], 1.5));
         graph->setAdaptiveSampling(true);
@@ -569,10 +570,11 @@ void AdcChartWindow::SpanChosen() {
     Plot->axisRect()->setRangeZoom(whole ? Qt::Horizontal : Qt::Horizontal | Qt::Vertical);
     for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
         // A pixel column's lowest and highest, joined up and down, draw fast only as plain
-        // lines one pixel wide (a cosmetic pen): an antialiased wide pen over them costs seconds
-        // a redraw.
+        // lines one pixel wide, span by span: an antialiased wide pen over them costs seconds a
+        // redraw.
         lines_[channel]->setPen(QPen(kChannelColours[channel], whole ? 0.0 : 1.5));
         lines_[channel]->setAntialiased(!whole);
+        lines_[channel]->SetDrawnByColumns(whole);
         lines_[channel]->setAdaptiveSampling(!whole);
         lines_[channel]->data()->clear();
         dots_[channel]->data()->clear();

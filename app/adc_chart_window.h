@@ -34,6 +34,7 @@ namespace kelvo {
 
 class AdcEnvelopes;
 class AdcRecording;
+class PixelLineGraph;
 class SecondsBackTicker;
 
 // "График АЦП": the eight ADC inputs over time, from the readings the main window keeps. It
@@ -131,9 +132,9 @@ class AdcChartWindow : public QWidget {
     const AdcHistory& history_;
     AdcRecording* recording_;
     std::function<void(QWidget*)> ask_recording_;
-    QTimer* recording_clock_ = nullptr;  // the time running, once a second
-    std::array<QCPGraph*, 8> lines_{};   // a channel's line, with breaks
-    std::array<QCPGraph*, 8> dots_{};    // its readings that no line joins to another
+    QTimer* recording_clock_ = nullptr;       // the time running, once a second
+    std::array<PixelLineGraph*, 8> lines_{};  // a channel's line, with breaks
+    std::array<QCPGraph*, 8> dots_{};         // its readings that no line joins to another
     const std::chrono::steady_clock::time_point origin_;
     std::chrono::steady_clock::time_point now_;
     std::uint64_t shown_up_to_ = 0;  // the number of the first reading not yet on the chart

@@ -54,6 +54,21 @@ std::size_t AdcEnvelopes::IndexAt(double seconds) const {
                                     seconds_.begin());
 }
 
+std::size_t AdcEnvelopes::IndexAt(double seconds, std::size_t from) const {
+    // Steps that double from the reading given, then a search between the last two.
+    std::size_t low = from;
+    std::size_t high = from;
+    for (std::size_t step = 1; high < seconds_.size() && seconds_[high] < seconds; step *= 2) {
+        low = high + 1;
+        high = from + step;
+    }
+    high = std::min(high, seconds_.size());
+    return static_cast<std::size_t>(
+        std::lower_bound(seconds_.begin() + static_cast<std::ptrdiff_t>(low),
+                         seconds_.begin() + static_cast<std::ptrdiff_t>(high), seconds) -
+        seconds_.begin());
+}
+
 // Whole blocks of the coarsest level that fits, readings and finer blocks at the two ends.
 AdcEnvelopes::Extent AdcEnvelopes::Range(int channel, std::size_t from, std::size_t to) const {
     Extent extent{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
@@ -116,15 +131,7 @@ std::vector<ChartPoint> EnvelopePoints(const AdcEnvelopes& envelopes, int channe
     bool broken = false;
     for (int column = 0; column < columns; ++column) {
         const double column_end = column + 1 == columns ? to : from + width * (column + 1);
-        std::size_t stop = start;
-        while (stop < envelopes.Size() && envelopes.SecondsAt(stop) < column_end) {
-            // The readings of a column are usually few: step, then search when there are many.
-            if (stop - start > 64) {
-                stop = std::max(stop, envelopes.IndexAt(column_end));
-                break;
-            }
-            ++stop;
-        }
+        const std::size_t stop = envelopes.IndexAt(column_end, start);
         // At the column's left edge: with a column a pixel, on a whole pixel, so that the
         // one-pixel lines of neighbouring columns never round onto one pixel and leave the next
         // blank.

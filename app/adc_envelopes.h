@@ -30,6 +30,8 @@ class AdcEnvelopes {
     bool StartsLine(std::size_t index) const { return starts_line_[index]; }
     // The first reading at or after the time; Size() when none is.
     std::size_t IndexAt(double seconds) const;
+    // The same, known to be at or after the reading given and usually near it.
+    std::size_t IndexAt(double seconds, std::size_t from) const;
 
     struct Extent {
         float low = 0;
