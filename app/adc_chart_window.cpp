@@ -144,7 +144,7 @@ QCPRange ShownValues(QCustomPlot& plot, const QCPRange& time) {
 
 }  // namespace
 
-AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recording,
+AdcChartWindow::AdcChartWindow(AdcHistory& history, AdcRecording* recording,
                                std::function<void(QWidget*)> ask_recording, QWidget* parent)
     : QWidget(parent, Qt::Window),
       history_(history),
@@ -167,7 +167,6 @@ AdcChartWindow::AdcChartWindow(const AdcHistory& history, AdcRecording* recordin
     RecordButton->setVisible(recording_ != nullptr);
     MarkButton = new QPushButton(this);
     MarkButton->setVisible(recording_ != nullptr);
-    MarkButton->setEnabled(false);
     OpenButton = new QPushButton(this);
     SpanCaption = new QLabel(this);
     ScaleCaption = new QLabel(this);
@@ -353,7 +352,7 @@ void AdcChartWindow::Retranslate() {
     SaveCsvButton->setText(tr("Сохранить CSV…"));
     SavePngButton->setText(tr("Сохранить PNG…"));
     MarkButton->setText(tr("Метка"));
-    MarkButton->setToolTip(tr("Метка в записи (Ctrl+M)"));
+    MarkButton->setToolTip(tr("Метка на графике и в записи (Ctrl+M)"));
     OpenButton->setText(tr("Открыть…"));
     SpanCaption->setText(tr("Интервал:"));
     ScaleCaption->setText(tr("Шкала:"));
@@ -377,7 +376,6 @@ void AdcChartWindow::ShowRecording() {
     OfferWhole();
     if (recording_ == nullptr) return;
     const bool running = recording_->Running();
-    MarkButton->setEnabled(running);
     RecordButton->setText(running ? tr("Стоп") : tr("Запись…"));
     if (running != recording_clock_->isActive()) {
         if (running) {
@@ -431,6 +429,7 @@ void AdcChartWindow::Redraw() {
     }
     TakeNewReadings();
     PlaceAxes();
+    DrawMarkers();
     Plot->replot();
     DescribeReadings();
 }
@@ -588,6 +587,7 @@ void AdcChartWindow::SpanChosen() {
             FillWhole();
         } else {
             TakeNewReadings();
+            DrawMarkers();
         }
         Plot->replot();
     }
@@ -735,47 +735,63 @@ void AdcChartWindow::FillXy() {
     }
 }
 
-const std::vector<LogMarker>* AdcChartWindow::Markers() const {
+const std::vector<LogMarker>* AdcChartWindow::WholeMarkers() const {
     if (opened_ != nullptr) return &opened_->markers;
     return recording_ != nullptr ? &recording_->Markers() : nullptr;
 }
 
-// A marker is a dashed vertical line with its note at the top, on the whole recording. The
+// A marker is a dashed vertical line with its note at the top: on the time view those of the
+// readings kept, on the whole recording those of the recording or of the log opened. The
 // stretch shown holds a few hundred at most that can be read.
 void AdcChartWindow::DrawMarkers() {
     for (QCPAbstractItem* item : marker_items_) Plot->removeItem(item);
     marker_items_.clear();
-    const std::vector<LogMarker>* markers = Markers();
-    if (markers == nullptr || !ShowingWhole()) return;
+    if (ShowingXy()) return;
     const QCPRange time = Plot->xAxis->range();
     constexpr std::size_t kMostShown = 200;
+    if (!ShowingWhole()) {
+        for (const HistoryMarker& marker : history_.Markers()) {
+            const double seconds = SecondsSince(origin_, history_.At(marker.number).taken);
+            if (time.contains(seconds) && marker_items_.size() < 2 * kMostShown) {
+                DrawMarker(seconds, marker.note);
+            }
+        }
+        return;
+    }
+    const std::vector<LogMarker>* markers = WholeMarkers();
+    if (markers == nullptr) return;
     const auto first = std::lower_bound(
         markers->begin(), markers->end(), time.lower,
         [](const LogMarker& marker, double seconds) { return marker.seconds < seconds; });
     for (auto marker = first; marker != markers->end() && marker->seconds <= time.upper &&
                               marker_items_.size() < 2 * kMostShown;
          ++marker) {
-        auto* line = new QCPItemStraightLine(Plot);
-        line->point1->setCoords(marker->seconds, 0);
-        line->point2->setCoords(marker->seconds, 1);
-        line->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-        auto* note = new QCPItemText(Plot);
-        note->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        note->position->setCoords(marker->seconds, 0.02);
-        note->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-        note->setText(QString::fromStdString(marker->note));
-        note->setPadding(QMargins(3, 0, 0, 0));
-        marker_items_.push_back(line);
-        marker_items_.push_back(note);
+        DrawMarker(marker->seconds, marker->note);
     }
 }
 
+void AdcChartWindow::DrawMarker(double seconds, const std::string& note) {
+    auto* line = new QCPItemStraightLine(Plot);
+    line->point1->setCoords(seconds, 0);
+    line->point2->setCoords(seconds, 1);
+    line->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+    auto* text = new QCPItemText(Plot);
+    text->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    text->position->setCoords(seconds, 0.02);
+    text->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setText(QString::fromStdString(note));
+    text->setPadding(QMargins(3, 0, 0, 0));
+    marker_items_.push_back(line);
+    marker_items_.push_back(text);
+}
+
+// On the next reading: the note is written with the reading it belongs to.
 void AdcChartWindow::AskMark() {
-    if (recording_ == nullptr || !recording_->Running()) return;
+    if (recording_ == nullptr) return;
     bool given = false;
     const QString note = QInputDialog::getText(this, tr("Метка"), tr("Заметка (можно пустую):"),
                                                QLineEdit::Normal, QString(), &given);
-    if (given) recording_->Mark(note.left(200));
+    if (given) history_.Mark(note.trimmed().left(200).toStdString());
 }
 
 struct AdcChartWindow::LogLoading {
@@ -797,8 +813,8 @@ AdcChartWindow::~AdcChartWindow() {
 }
 
 AdcChartWindow* AdcChartWindow::OpenLog(const QString& path) {
-    static const AdcHistory kNoReadings(1);
-    auto* chart = new AdcChartWindow(kNoReadings);
+    static AdcHistory no_readings(1);
+    auto* chart = new AdcChartWindow(no_readings);
     chart->setAttribute(Qt::WA_DeleteOnClose);
     chart->show();
     chart->Load(path);

@@ -38,13 +38,13 @@ class PixelLineGraph;
 class SecondsBackTicker;
 
 // "График АЦП": the eight ADC inputs over time, from the readings the main window keeps. It
-// only reads the history; it never talks to the board.
+// reads the history and puts the user's markers in it; it never talks to the board.
 class AdcChartWindow : public QWidget {
     Q_OBJECT
   public:
     // With a recording, the window shows it and starts it through ask_recording (which asks
     // for the file over the window given) and stops it.
-    explicit AdcChartWindow(const AdcHistory& history, AdcRecording* recording = nullptr,
+    explicit AdcChartWindow(AdcHistory& history, AdcRecording* recording = nullptr,
                             std::function<void(QWidget*)> ask_recording = {},
                             QWidget* parent = nullptr);
     ~AdcChartWindow() override;
@@ -84,7 +84,8 @@ class AdcChartWindow : public QWidget {
     // "Запись…", or "Стоп" while a recording runs, and its file, time running, rows and size.
     QPushButton* RecordButton = nullptr;
     QLabel* RecordingLabel = nullptr;
-    // "Метка" (Ctrl+M): a marker with a note in the recording running.
+    // "Метка" (Ctrl+M): a marker with a note on the next reading, drawn on the chart and
+    // written in the recording's row, when one runs.
     QPushButton* MarkButton = nullptr;
     // "Открыть…": a saved log in a chart window of its own.
     QPushButton* OpenButton = nullptr;
@@ -123,13 +124,14 @@ class AdcChartWindow : public QWidget {
     void XChosen();
     void FillXy();
     void DrawMarkers();
-    const std::vector<LogMarker>* Markers() const;
+    void DrawMarker(double seconds, const std::string& note);
+    const std::vector<LogMarker>* WholeMarkers() const;
     void AskMark();
     void FinishLoading();
     void AskSave(const QString& title, const QString& name, const QString& filter,
                  const std::function<bool(const QString&)>& save);
 
-    const AdcHistory& history_;
+    AdcHistory& history_;
     AdcRecording* recording_;
     std::function<void(QWidget*)> ask_recording_;
     QTimer* recording_clock_ = nullptr;       // the time running, once a second

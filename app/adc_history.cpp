@@ -22,10 +22,24 @@ void AdcHistory::Add(AdcReading reading) {
         ring_[next_ % capacity_] = reading;
     }
     ++next_;
+    if (!pending_note_.empty()) markers_.push_back({next_ - 1, std::move(pending_note_)});
+    pending_note_.clear();
+    while (!markers_.empty() && markers_.front().number < FirstNumber()) markers_.pop_front();
 }
 
 void AdcHistory::Break() {
     broken_ = true;
+}
+
+void AdcHistory::Mark(const std::string& note) {
+    ++markers_made_;
+    const std::string text = note.empty() ? "#" + std::to_string(markers_made_) : note;
+    pending_note_ = pending_note_.empty() ? text : pending_note_ + "; " + text;
+}
+
+std::string_view AdcHistory::NewestNote() const {
+    if (markers_.empty() || next_ == 0 || markers_.back().number != next_ - 1) return {};
+    return markers_.back().note;
 }
 
 const AdcReading& AdcHistory::At(std::uint64_t number) const {

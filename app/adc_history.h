@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "board_vocabulary.h"
@@ -23,6 +26,12 @@ struct AdcReading {
     bool starts_line = true;
 };
 
+// A marker the user set ("Метка"): a note on a reading, by its number.
+struct HistoryMarker {
+    std::uint64_t number = 0;
+    std::string note;
+};
+
 // The readings of the window's poll ticks since start-up, one a tick at most, in a ring of
 // bounded size: once it is full, each new reading pushes out the oldest. Readings are numbered from
 // 0 in the order they came, so that a view can take only those it has not seen.
@@ -38,6 +47,9 @@ class AdcHistory {
     void Add(AdcReading reading);
     // No reading was made where one was due: the next one starts a new line.
     void Break();
+    // A marker on the next reading, with the note given, or "#1", "#2"… (the markers since
+    // start-up) when it is empty; a second one before that reading joins the first.
+    void Mark(const std::string& note);
 
     // The number of the oldest reading kept, and the number the next one will get.
     std::uint64_t FirstNumber() const { return next_ - ring_.size(); }
@@ -46,12 +58,19 @@ class AdcHistory {
     // A kept reading by its number, FirstNumber() <= number < NextNumber().
     const AdcReading& At(std::uint64_t number) const;
     const AdcReading& Newest() const { return At(next_ - 1); }
+    // The markers on the readings kept, oldest first.
+    const std::deque<HistoryMarker>& Markers() const { return markers_; }
+    // The note of the newest reading's marker; empty when it has none.
+    std::string_view NewestNote() const;
 
   private:
     std::size_t capacity_;
     std::vector<AdcReading> ring_;
     std::uint64_t next_ = 0;
     bool broken_ = true;
+    std::string pending_note_;
+    std::uint64_t markers_made_ = 0;
+    std::deque<HistoryMarker> markers_;
 };
 
 // Whether no line joins the reading to another: it starts a line, and the reading after it, if

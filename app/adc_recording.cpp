@@ -33,7 +33,6 @@ std::optional<QString> AdcRecording::Start(const QString& path) {
     writer_ = std::move(writer);
     path_ = path;
     failure_.clear();
-    note_.clear();
     readings_.Clear();
     markers_.clear();
     rows_ = 0;
@@ -44,16 +43,15 @@ std::optional<QString> AdcRecording::Start(const QString& path) {
     return std::nullopt;
 }
 
-void AdcRecording::Add(const AdcReading& reading) {
+void AdcRecording::Add(const AdcReading& reading, std::string_view note) {
     if (!writer_) return;
-    const LogRow row{reading.wall, reading.codes, reading.volts, {}, note_};
+    const LogRow row{reading.wall, reading.codes, reading.volts, {}, std::string(note)};
     if (const FileError error = writer_->Write(row)) {
         Fail(error);
         return;
     }
     const double seconds = std::chrono::duration<double>(reading.wall.time_since_epoch()).count();
-    if (!note_.empty()) markers_.push_back({seconds, note_});
-    note_.clear();
+    if (!note.empty()) markers_.push_back({seconds, std::string(note)});
     readings_.Add(seconds, reading.volts, reading.starts_line || readings_.Empty());
     rows_ = writer_->Rows();
     bytes_ = writer_->Bytes();
@@ -61,14 +59,6 @@ void AdcRecording::Add(const AdcReading& reading) {
         Fail(error);
         return;
     }
-    emit Changed();
-}
-
-void AdcRecording::Mark(const QString& note) {
-    if (!writer_) return;
-    const std::string text = note.trimmed().isEmpty() ? "#" + std::to_string(markers_.size() + 1)
-                                                      : note.trimmed().toStdString();
-    note_ = note_.empty() ? text : note_ + "; " + text;
     emit Changed();
 }
 

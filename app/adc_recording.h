@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "adc_envelopes.h"
 #include "adc_history.h"
@@ -29,12 +30,8 @@ class AdcRecording : public QObject {
 
     // Creates the file, replacing one that is there, and starts; the message when it could not.
     std::optional<QString> Start(const QString& path);
-    // A row for the reading while the recording runs, with the note of a marker set since the
-    // row before.
-    void Add(const AdcReading& reading);
-    // A marker at the next reading, with its note in that row ("#1", "#2"… when it has
-    // none); a second one before that row joins the first. Nothing when no recording runs.
-    void Mark(const QString& note);
+    // A row for the reading while the recording runs, with the note of its marker, if any.
+    void Add(const AdcReading& reading, std::string_view note);
     // Hands every row to the disk and closes the file; nothing when none runs.
     void Stop();
 
@@ -64,7 +61,6 @@ class AdcRecording : public QObject {
     std::unique_ptr<RowWriter> writer_;
     QString path_;
     QString failure_;
-    std::string note_;
     std::uint64_t rows_ = 0;
     std::uint64_t bytes_ = 0;
     std::chrono::steady_clock::time_point started_;

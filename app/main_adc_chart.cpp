@@ -72,7 +72,7 @@ void TfrmMain::BindAdcChart() {
 
 void TfrmMain::RecordAdcReading(const AdcReading& reading) {
     AdcReadings.Add(reading);
-    Recording->Add(AdcReadings.Newest());
+    Recording->Add(AdcReadings.Newest(), AdcReadings.NewestNote());
     if (AdcChart) AdcChart->HistoryChanged();
 }
 

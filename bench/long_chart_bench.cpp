@@ -142,7 +142,7 @@ void RecordAMillion(benchmark::State& state) {
     int index = 0;
     for (auto _ : state) {
         ring.Add(Reading(index++, std::chrono::milliseconds(100)));
-        recording.Add(ring.Newest());
+        recording.Add(ring.Newest(), ring.NewestNote());
     }
     state.counters["cpu_us_per_reading"] =
         static_cast<double>(std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC / index;

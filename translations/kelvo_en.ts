@@ -460,8 +460,8 @@
         <translation>Marker</translation>
     </message>
     <message>
-        <source>Метка в записи (Ctrl+M)</source>
-        <translation>A marker in the recording (Ctrl+M)</translation>
+        <source>Метка на графике и в записи (Ctrl+M)</source>
+        <translation>A marker on the chart and in the recording (Ctrl+M)</translation>
     </message>
     <message>
         <source>Открыть…</source>

@@ -85,6 +85,32 @@ TEST(AdcHistoryTest, AFullRingDropsTheOldest) {
     EXPECT_EQ(Steps(history), (std::vector<Step>{{0.2, 2.0}, {0.3, 3.0}, {0.4, 4.0}}));
 }
 
+// A marker waits for the next reading, through a break; two before it join; an empty note is
+// numbered among all markers made; markers leave the ring with their readings.
+TEST(AdcHistoryTest, MarkersGoOnTheNextReadingAndLeaveWithIt) {
+    AdcHistory history(3);
+    history.Add(ReadingAt(0, 1.0F));
+    history.Mark("heater on");
+    EXPECT_EQ(history.NewestNote(), "");
+    history.Break();
+    history.Add(ReadingAt(100, 1.0F));
+    EXPECT_EQ(history.NewestNote(), "heater on");
+    history.Mark("");
+    history.Mark("door open");
+    history.Add(ReadingAt(200, 1.0F));
+    EXPECT_EQ(history.NewestNote(), "#2; door open");
+    history.Add(ReadingAt(300, 1.0F));
+    EXPECT_EQ(history.NewestNote(), "");
+    const auto numbers = [&] {
+        std::vector<std::uint64_t> kept;
+        for (const HistoryMarker& marker : history.Markers()) kept.push_back(marker.number);
+        return kept;
+    };
+    EXPECT_EQ(numbers(), (std::vector<std::uint64_t>{1, 2}));
+    history.Add(ReadingAt(400, 1.0F));
+    EXPECT_EQ(numbers(), (std::vector<std::uint64_t>{2}));
+}
+
 // The oldest kept reading has nothing before it to join, even when it started a line.
 TEST(AdcHistoryTest, NoBreakBeforeTheOldestKeptReading) {
     AdcHistory history(2);

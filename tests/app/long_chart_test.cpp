@@ -182,9 +182,10 @@ void AnswerInput(const QString& text, bool& answered) {
     look->start();
 }
 
-// In the real window against kelvo-sim: "Вся запись" comes with the recording's readings, and
-// markers set with the button and with Ctrl+M go into the next rows' note, drawn on the chart
-// and shown again when the file is opened.
+// In the real window against kelvo-sim: a marker set with the button or with Ctrl+M goes on
+// the next reading, drawn on the chart, and while a recording runs into that row's note; "Вся
+// запись" comes with the recording's readings and shows its markers, as the file does when
+// opened.
 TEST(WholeRecordingTest, MarkersGoIntoTheRecordingAndComeBackWhenOpened) {
     testing::ProgramHome home;
     testing::MessageBoxWatcher boxes;
@@ -196,28 +197,39 @@ TEST(WholeRecordingTest, MarkersGoIntoTheRecordingAndComeBackWhenOpened) {
     window.show();
     window.ShowAdcChart();
     AdcChartWindow& chart = *window.AdcChart;
+    const auto tick = [&] {
+        window.TimerTimer(&window);
+        QApplication::processEvents();  // the chart's redraw
+    };
     EXPECT_EQ(chart.SpanList->count(), 3);
-    EXPECT_FALSE(chart.MarkButton->isEnabled());
+    bool answered = false;
+    AnswerInput("before", answered);
+    chart.MarkButton->click();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(ItemTexts(*chart.Plot), QStringList());  // until the next reading
+    tick();
+    EXPECT_EQ(ItemTexts(*chart.Plot), QStringList{"before"});
+
     const QString path = folder.filePath("run.csv");
     ASSERT_EQ(window.Recording->Start(path), std::nullopt);
-    window.TimerTimer(&window);
+    tick();
     EXPECT_EQ(chart.SpanList->count(), 4);
-    bool answered = false;
     AnswerInput("heater on", answered);
     chart.MarkButton->click();
     ASSERT_TRUE(answered);
-    window.TimerTimer(&window);
-    window.TimerTimer(&window);
+    tick();
+    tick();
     chart.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
     AnswerInput("", answered);
     QTest::keyClick(&chart, Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(testing::WaitFor([&] { return answered; }));
-    window.TimerTimer(&window);
+    tick();
+    EXPECT_EQ(ItemTexts(*chart.Plot), (QStringList{"before", "heater on", "#3"}));
     chart.SpanList->setCurrentIndex(3);
     QApplication::processEvents();
     EXPECT_EQ(NotBreaks(*chart.Plot->graph(0)), 4);
-    EXPECT_EQ(ItemTexts(*chart.Plot), (QStringList{"heater on", "#2"}));
+    EXPECT_EQ(ItemTexts(*chart.Plot), (QStringList{"heater on", "#3"}));
     window.Recording->Stop();
 
     std::ifstream file(path.toStdString(), std::ios::binary);
@@ -226,10 +238,10 @@ TEST(WholeRecordingTest, MarkersGoIntoTheRecordingAndComeBackWhenOpened) {
         line.pop_back();  // CR
         notes.push_back(line.substr(line.rfind(';') + 1));
     }
-    EXPECT_EQ(notes, (std::vector<std::string>{"note", "", "heater on", "", "#2"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"note", "", "heater on", "", "#3"}));
     QPointer<AdcChartWindow> opened = Opened(path);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(ItemTexts(*opened->Plot), (QStringList{"heater on", "#2"}));
+    EXPECT_EQ(ItemTexts(*opened->Plot), (QStringList{"heater on", "#3"}));
     opened->close();
     EXPECT_TRUE(boxes.Boxes().empty());
 }
