@@ -2,9 +2,10 @@
 # Builds the Windows ZIP and setup program (scripts/windows-package.sh), unpacks the ZIP, and
 # runs kelvo-demo.exe from it under Wine on an Xvfb screen against kelvo-sim: the start-up talk
 # with the board, polling, "Выход" with the port saved in the registry, a saved port of the
-# wrong type, and the end of a Windows session. Then installs, starts, reinstalls and uninstalls
-# the program with the setup program. Wine runs only in a private /dev without serial devices
-# (scripts/private-dev.sh). Leaves screenshots in build-windows/screenshots.
+# wrong type, the end of a Windows session, and recordings on a disk that fills up and under a
+# Cyrillic name. Then installs, starts, reinstalls and uninstalls the program with the setup
+# program. Wine runs only in a private /dev without serial devices (scripts/private-dev.sh).
+# Leaves screenshots in build-windows/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

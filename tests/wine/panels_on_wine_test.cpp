@@ -44,7 +44,6 @@ constexpr Spot kSupplyVolts = Middle(248, 16, 104, 40, 33, 21);
 constexpr Spot kDacMode = Middle(432, 256, 16, 32, 145, 21);
 constexpr Spot kDacFirstLevel = Middle(432, 256, 16, 88, 33, 21);
 constexpr Spot kDacMaximum = Middle(432, 256, 88, 88, 33, 21);
-constexpr Spot kPeriod = Middle(432, 16, 86, 28, 33, 21);
 constexpr Spot kRefresh = Middle(432, 16, 34, 56, 105, 25);
 
 // The polling period the window starts with.
@@ -428,12 +427,7 @@ TEST_F(PanelsOnWine, BadPeriodShowsTheErrorBox) {
     const auto box = WaitForWindowTitled(kProgramTitle, false);
     ASSERT_TRUE(box) << program_->Output();
     Screenshot(*box, "panels-bad-period.png");
-    PressKeys({"ctrl+c"});
-    std::string copied;
-    WaitUntil([&] {
-        copied = ClipboardText();
-        return copied.find("is not a valid") != std::string::npos;
-    });
+    const std::string copied = CopiedText(*box, "'a' is not a valid integer value.");
     EXPECT_NE(copied.find("'a' is not a valid integer value."), std::string::npos) << copied;
     PressKeys({"Return"});
     EXPECT_TRUE(WaitForWindowGone(kProgramTitle, *box));

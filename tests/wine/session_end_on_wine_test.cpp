@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -34,19 +33,6 @@ const std::vector<std::string> kPortNotSaved = {kProgramKeyPrinted, "Port", "REG
                                                 "COM1"};
 // The key above the program's.
 const std::string kMakerKey = "HKCU\\Software\\_KV-Tools";
-
-// The file as the program under Wine names it, on the drive that holds the whole Linux tree.
-std::string WindowsPath(const fs::path& file) {
-    std::string path = "Z:" + file.string();
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 class SessionEndOnWine : public ::testing::Test {
   protected:

@@ -100,8 +100,17 @@ void PasteText(const std::string& text) {
     PressKeys({"ctrl+v"});
 }
 
-std::string ClipboardText() {
-    return RunToEnd({KELVO_XCLIP, "-selection", "clipboard", "-o"}).out;
+std::string CopiedText(const ScreenWindow& box, const std::string& expected,
+                       std::chrono::milliseconds limit) {
+    std::string copied;
+    WaitUntil(
+        [&] {
+            PressKeysIn(box, {"ctrl+c"});
+            copied = RunToEnd({KELVO_XCLIP, "-selection", "clipboard", "-o"}).out;
+            return copied.find(expected) != std::string::npos;
+        },
+        limit);
+    return copied;
 }
 
 std::string TextOnScreen(const ScreenWindow& window, const std::string& expected,

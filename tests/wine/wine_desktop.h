@@ -57,8 +57,11 @@ void TypeText(const std::string& text);
 // temporary key mappings, so letters beyond the keyboard arrive only this way.
 void PasteText(const std::string& text);
 
-// What the X clipboard holds as UTF-8 text.
-std::string ClipboardText();
+// The text of a message box as Ctrl+C copies it, as Windows' boxes allow: all that the box
+// says, exactly, where OCR reads only what it shows. Copies until the clipboard holds the
+// expected part or the limit ran out; what it held last.
+std::string CopiedText(const ScreenWindow& box, const std::string& expected,
+                       std::chrono::milliseconds limit = kWaitLimit);
 
 // The text that the window shows, as OCR reads it off the screen: what a user sees, drawn
 // with the faces that the program got, where the window's own texts say only what it meant.

@@ -38,14 +38,22 @@ inline constexpr Spot kSearch = Middle(16, 16, 104, 24, 57, 21);
 inline constexpr Spot kHelp = Middle(0, 0, 85, 390, 121, 25);
 inline constexpr Spot kAbout = Middle(0, 0, 260, 390, 121, 25);
 inline constexpr Spot kExit = Middle(0, 0, 435, 390, 121, 25);
+// The polling period's field.
+inline constexpr Spot kPeriod = Middle(432, 16, 86, 28, 33, 21);
 // A point of the "АЦП" group's background, below its fields.
 inline constexpr Spot kAdcGroup = {248 + 4, 120 + 252};
 
 // The words of a text, split at white space (reg.exe's and xdotool's output).
 std::vector<std::string> Words(const std::string& text);
 
+// How often the part occurs in the text.
+int Count(const std::string& text, const std::string& part);
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
+
+// The file as a program under Wine names it, on the drive that holds the whole Linux tree.
+std::string WindowsPath(const std::filesystem::path& file);
 
 // reg.exe run with the arguments; what it printed.
 std::string Reg(const std::vector<std::string>& arguments);
