@@ -569,11 +569,12 @@ void AdcChartWindow::SpanChosen() {
     Plot->axisRect()->setRangeZoom(whole ? Qt::Horizontal : Qt::Horizontal | Qt::Vertical);
     for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
         // A pixel column's lowest and highest, joined up and down, draw fast only as plain
-        // lines one pixel wide, span by span: an antialiased wide pen over them costs seconds a
-        // redraw.
+        // lines one pixel wide, span by span; so does an hour of readings at the shortest
+        // period.
         lines_[channel]->setPen(QPen(kChannelColours[channel], whole ? 0.0 : 1.5));
         lines_[channel]->setAntialiased(!whole);
-        lines_[channel]->SetDrawnByColumns(whole);
+        lines_[channel]->SetDrawing(whole ? PixelLineGraph::Drawing::ByColumns
+                                          : PixelLineGraph::Drawing::ByColumnsIfDense);
         lines_[channel]->setAdaptiveSampling(!whole);
         lines_[channel]->data()->clear();
         dots_[channel]->data()->clear();

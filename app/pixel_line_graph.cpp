@@ -66,21 +66,39 @@ QPointF OnQtsGrid(QPointF point) {
 }  // namespace
 
 void PixelLineGraph::draw(QCPPainter* painter) {
-    // An export scaled up or to vectors draws its lines as Qt does: wider with the scale.
-    if (!by_columns_ || painter->modes().testFlag(QCPPainter::pmVectorized) ||
-        painter->modes().testFlag(QCPPainter::pmNonCosmetic)) {
+    if (ByColumns(*painter)) {
+        DrawByColumns(painter);
+    } else {
         QCPGraph::draw(painter);
-        return;
     }
+}
+
+bool PixelLineGraph::ByColumns(const QCPPainter& painter) const {
+    // An export scaled up or to vectors draws its lines as Qt does: wider with the scale.
+    if (drawing_ == Drawing::ByQt || painter.modes().testFlag(QCPPainter::pmVectorized) ||
+        painter.modes().testFlag(QCPPainter::pmNonCosmetic) || keyAxis() == nullptr) {
+        return false;
+    }
+    if (drawing_ == Drawing::ByColumns) return true;
+    const QCPRange shown = keyAxis()->range();
+    const auto readings =
+        mDataContainer->findEnd(shown.upper) - mDataContainer->findBegin(shown.lower);
+    return readings > 2 * keyAxis()->axisRect()->width();
+}
+
+void PixelLineGraph::DrawByColumns(QCPPainter* painter) {
     QCPAxis* key = keyAxis();
     QCPAxis* value = valueAxis();
     if (key == nullptr || value == nullptr) return;
     // Device pixels, a cosmetic pen's width: the painter's transform holds the screen's scale.
     const QTransform to_device = painter->combinedTransform();
+    // The readings in view, and one either side for the lines to the edges.
+    const auto begin = mDataContainer->findBegin(key->range().lower);
+    const auto end = mDataContainer->findEnd(key->range().upper);
     std::vector<QPointF> points;
-    points.reserve(static_cast<std::size_t>(mDataContainer->size()));
+    points.reserve(static_cast<std::size_t>(end - begin));
     QRectF reached;
-    for (auto point = mDataContainer->constBegin(); point != mDataContainer->constEnd(); ++point) {
+    for (auto point = begin; point != end; ++point) {
         const QPointF here = OnQtsGrid(to_device.map(
             QPointF(key->coordToPixel(point->key), value->coordToPixel(point->value))));
         points.push_back(here);

@@ -4,23 +4,32 @@
 
 namespace kelvo {
 
-// A graph whose line may be drawn on screen one device pixel wide and without smoothing by the
-// graph itself, straight into an image of its own, a pixel column at a time. A whole recording's
-// line climbs a column's height in every column; Qt draws such a line a pixel at a time through its
-// general line drawing, several times slower than filling the columns' spans. A value that is
-// not a number breaks the line. Only the line: such a graph has no scatter points or fill.
+// A graph whose line may be drawn on screen by the graph itself, one device pixel wide and
+// without smoothing, straight into an image of its own a pixel column at a time. A line of many
+// readings a column climbs most of the height in every column; Qt draws such a line a pixel at a
+// time through its general line drawing, several times slower than filling the columns' spans,
+// and an antialiased wide pen over it costs seconds. A value that is not a number breaks the
+// line. Only the line: drawn by columns, the graph has no scatter points or fill.
 class PixelLineGraph : public QCPGraph {
   public:
+    enum class Drawing {
+        ByQt,              // with the graph's pen
+        ByColumns,         // always by columns
+        ByColumnsIfDense,  // by columns when the readings in view outnumber its columns twice
+    };
+
     using QCPGraph::QCPGraph;
 
-    void SetDrawnByColumns(bool by_columns) { by_columns_ = by_columns; }
-    bool DrawnByColumns() const { return by_columns_; }
+    void SetDrawing(Drawing drawing) { drawing_ = drawing; }
 
   protected:
     void draw(QCPPainter* painter) override;
 
   private:
-    bool by_columns_ = false;
+    bool ByColumns(const QCPPainter& painter) const;
+    void DrawByColumns(QCPPainter* painter);
+
+    Drawing drawing_ = Drawing::ByQt;
 };
 
 }  // namespace kelvo

@@ -136,6 +136,9 @@ BENCHMARK(IdlePolling100ms)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The chart window's size, the same whatever size it opens at, so that figures compare.
+constexpr QSize kChartSize(1040, 600);
+
 // An hour of readings at the shortest period, made as polling makes them, ending now.
 void FillAnHour(TfrmMain& window) {
     using namespace std::chrono;
@@ -155,7 +158,8 @@ void FillAnHour(TfrmMain& window) {
 }
 
 // The window's whole tick (line timing off) with the ADC chart closed (0), open over a full
-// hour of readings at 100 ms (1), and open while paused and zoomed in (2): the CPU a tick,
+// hour of readings at 100 ms (1), open while paused and zoomed in (2), and open over the hour
+// with its whole span shown, "1 ч" (3): the CPU a tick,
 // the chart's redraws a tick, and the memory the open chart took over a full ring.
 void TickWithChart(benchmark::State& state) {
     TfrmMain& window = Window(false);
@@ -170,6 +174,7 @@ void TickWithChart(benchmark::State& state) {
         QApplication::processEvents();
         const double before = ResidentBytes();
         window.ShowAdcChart();
+        window.AdcChart->resize(kChartSize);
         QApplication::processEvents();
         state.counters["chart_MiB"] = (ResidentBytes() - before) / (1024.0 * 1024.0);
     }
@@ -182,6 +187,14 @@ void TickWithChart(benchmark::State& state) {
         window.AdcChart->PauseBox->setChecked(true);
         window.AdcChart->Plot->xAxis->scaleRange(0.25);
         window.AdcChart->Plot->replot();
+        QApplication::processEvents();
+    }
+    if (mode == 3) {
+        delete window.AdcChart.data();
+        FillAnHour(window);
+        window.ShowAdcChart();
+        window.AdcChart->resize(kChartSize);
+        window.AdcChart->SpanList->setCurrentIndex(2);
         QApplication::processEvents();
     }
     int redraws = 0;
@@ -200,7 +213,7 @@ void TickWithChart(benchmark::State& state) {
         static_cast<double>(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC / ticks;
     state.counters["redraws_per_tick"] = redraws / ticks;
     QObject::disconnect(counting);
-    if (mode == 2) delete window.AdcChart.data();
+    if (mode >= 2) delete window.AdcChart.data();
     window.Timer->stop();
 }
 BENCHMARK(TickWithChart)
@@ -208,6 +221,7 @@ BENCHMARK(TickWithChart)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -59,7 +59,7 @@ struct Picture {
     QRect area;
 };
 
-Picture Drawn(const Shape& shape, bool by_columns) {
+Picture Drawn(const Shape& shape, PixelLineGraph::Drawing drawing) {
     QCustomPlot plot;
     plot.resize(420, 300);
     plot.axisRect()->setAutoMargins(QCP::msNone);
@@ -70,7 +70,7 @@ Picture Drawn(const Shape& shape, bool by_columns) {
     graph->setPen(QPen(kLine, 0));
     graph->setAntialiased(false);
     graph->setAdaptiveSampling(false);
-    graph->SetDrawnByColumns(by_columns);
+    graph->SetDrawing(drawing);
     for (const QPointF& point : shape.points) graph->addData(point.x(), point.y());
     plot.replot();
     const QImage image = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -97,8 +97,8 @@ class PixelLineGraphTest : public ::testing::TestWithParam<Shape> {};
 
 // Run once as it is and once under a screen scaled up (QT_SCALE_FACTOR).
 TEST_P(PixelLineGraphTest, DrawsThePixelsQtDraws) {
-    const Picture ours = Drawn(GetParam(), true);
-    const Picture qts = Drawn(GetParam(), false);
+    const Picture ours = Drawn(GetParam(), PixelLineGraph::Drawing::ByColumns);
+    const Picture qts = Drawn(GetParam(), PixelLineGraph::Drawing::ByQt);
     const std::vector<Column> expected = Columns(qts.image, qts.area);
     const std::vector<Column> drawn = Columns(ours.image, ours.area);
     int differing = 0;
@@ -134,7 +134,7 @@ TEST(PixelLineGraphColumnsTest, EachColumnRunsFromItsLowestToItsHighest) {
         shape.points.emplace_back(column, column % 2 == 0 ? 5 - swing : 5 + swing);
         shape.points.emplace_back(column, column % 2 == 0 ? 5 + swing : 5 - swing);
     }
-    const Picture ours = Drawn(shape, true);
+    const Picture ours = Drawn(shape, PixelLineGraph::Drawing::ByColumns);
     const double ratio = ours.image.devicePixelRatio();
     // As the value axis places a value: up from its last row of logical pixels.
     const auto row = [&](double volts) {
@@ -177,6 +177,20 @@ TEST(PixelLineGraphColumnsTest, EachColumnRunsFromItsLowestToItsHighest) {
     }
     EXPECT_EQ(wrong, 0) << "of " << drawn.size() << " columns";
     EXPECT_EQ(PixelsOutside(ours.image, ours.area), 0);
+}
+
+// The hour of a time view at the shortest period is dense, a minute of it is not.
+TEST(PixelLineGraphDenseTest, ByColumnsOnlyWhenTheReadingsOutnumberTheColumnsTwice) {
+    using Drawing = PixelLineGraph::Drawing;
+    Shape dense{"dense", {}};
+    for (int reading = 0; reading < 2000; ++reading) {
+        dense.points.emplace_back(reading * 0.2, 5 + 4 * std::sin(reading * 0.37));
+    }
+    const Shape sparse{"walk", Walk()};
+    EXPECT_EQ(Drawn(dense, Drawing::ByColumnsIfDense).image,
+              Drawn(dense, Drawing::ByColumns).image);
+    EXPECT_NE(Drawn(dense, Drawing::ByColumnsIfDense).image, Drawn(dense, Drawing::ByQt).image);
+    EXPECT_EQ(Drawn(sparse, Drawing::ByColumnsIfDense).image, Drawn(sparse, Drawing::ByQt).image);
 }
 
 }  // namespace
