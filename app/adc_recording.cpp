@@ -1,5 +1,7 @@
 #include "adc_recording.h"
 
+#include <QDir>
+
 #include "csv_rows.h"
 #include "row_writer.h"
 #include "typed_input.h"
@@ -28,7 +30,8 @@ std::optional<QString> AdcRecording::Start(const QString& path) {
     FileError error;
     std::unique_ptr<RowWriter> writer = RowWriter::Create(path.toStdString(), format, error);
     if (!writer) {
-        return tr("Не удалось начать запись в файл %1: %2.").arg(path, FileProblemText(error));
+        return tr("Не удалось начать запись в файл %1: %2.")
+            .arg(QDir::toNativeSeparators(path), FileProblemText(error));
     }
     writer_ = std::move(writer);
     path_ = path;
@@ -79,7 +82,8 @@ void AdcRecording::Fail(const FileError& error) {
     sync_timer_.stop();
     failure_ = FileProblemText(error);
     emit Changed();
-    emit Failed(tr("Запись в файл %1 остановлена: %2.").arg(path_, failure_));
+    emit Failed(
+        tr("Запись в файл %1 остановлена: %2.").arg(QDir::toNativeSeparators(path_), failure_));
 }
 
 QString FileProblemText(const FileError& error) {
