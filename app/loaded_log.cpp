@@ -20,10 +20,6 @@ LoadedLog LoadLog(const std::string& path, std::atomic<std::uint64_t>& progress,
     std::vector<LogReading> readings;
     bool going = true;
     while (going && file) {
-        if (cancel.load()) {
-            log.cancelled = true;
-            return log;
-        }
         file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
         const std::size_t got = static_cast<std::size_t>(file.gcount());
         going = reader.Feed(std::string_view(piece.data(), got), readings);
@@ -34,6 +30,11 @@ LoadedLog LoadLog(const std::string& path, std::atomic<std::uint64_t>& progress,
         }
         readings.clear();
         progress += got;
+        // Also after the last piece: a reading cancelled is never shown, however far it got.
+        if (cancel.load()) {
+            log.cancelled = true;
+            return log;
+        }
     }
     if (file.bad()) {
         log.unreadable = true;

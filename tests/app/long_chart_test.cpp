@@ -4,6 +4,7 @@
 // the XY view and the typed scale.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "adc_recording.h"
 #include "csv_rows.h"
 #include "main_window.h"
+#include "progress_box.h"
 #include "qcustomplot.h"
 #include "simulator_process.h"
 #include "table_rows.h"
@@ -165,6 +167,33 @@ INSTANTIATE_TEST_SUITE_P(
         DamageRow{"not_a_log", "name,value\r\n1,2\r\n",
                   "Файл %1 — не журнал показаний АЦП (строка 1).", false}),
     RowName<DamageRow>);
+
+// A log that comes slowly through a pipe: the box comes up over the window, which stays
+// responsive; its cancel button ends the reading once the next piece arrives, and the window
+// closes without a word and without the part read.
+TEST(OpenLogCancelTest, TheBoxCancelsTheReadingAndTheWindowCloses) {
+    testing::ProgramHome home;
+    testing::MessageBoxWatcher boxes;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("slow.csv");
+    ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    QPointer<AdcChartWindow> chart = AdcChartWindow::OpenLog(path);
+    // Opening for writing waits for the reading end, which the worker opens.
+    std::ofstream pipe(path.toStdString(), std::ios::binary);
+    const CsvFormat format = CsvFormatForDecimal(",");
+    pipe << Log(format, 500) << std::flush;
+    ProgressBox* box = nullptr;
+    ASSERT_TRUE(testing::WaitFor([&] {
+        box = chart->findChild<ProgressBox*>();
+        return box != nullptr && box->isVisible();
+    }));
+    EXPECT_TRUE(chart->Loading());
+    box->findChild<QPushButton*>()->click();
+    pipe << CsvRow(format, Row(500)) << std::flush;
+    pipe.close();
+    EXPECT_TRUE(testing::WaitFor([&] { return chart.isNull(); }));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
 
 // Answers the next input box with the text; answered is set then.
 void AnswerInput(const QString& text, bool& answered) {
