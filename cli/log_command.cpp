@@ -13,6 +13,7 @@
 #include "log_schedule.h"
 #include "log_status.h"
 #include "outcome.h"
+#include "row_writer.h"
 #include "stop_request.h"
 #include "terminal.h"
 
@@ -32,30 +33,26 @@ bool WaitUntil(Clock::time_point deadline) {
     return !StopRequested();
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        if (file != stdout) std::fclose(file);
-    }
-};
-using Output = std::unique_ptr<std::FILE, FileCloser>;
-
-// The whole row in one write, then flushed: a row is in the file entire or not at all.
-bool WriteLine(std::FILE* file, const std::string& line) {
-    return std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
+// The whole line in one write, then flushed: on standard output too, a row is there entire or
+// not at all.
+bool WriteLine(const std::string& line) {
+    return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+           std::fflush(stdout) == 0;
 }
 
 class LogRun {
   public:
-    LogRun(const Request& request, std::FILE* file)
+    // Rows to the file of the writer, or to standard output without one.
+    LogRun(const Request& request, const CsvFormat& format, std::unique_ptr<RowWriter> writer)
         : request_(request),
           settings_(request.log),
-          file_(file),
-          format_{settings_.delimiter, settings_.decimal, settings_.registers},
+          format_(format),
+          writer_(std::move(writer)),
           reference_(ReferenceVolts(request.scale)),
           status_(IsTerminal(stderr), settings_.watch_channel) {}
 
     int Run(const PollResult& first) {
-        if (!WriteLine(file_, CsvHeader(format_))) return WriteFailed();
+        if (!writer_ && !WriteLine(CsvHeader(format_))) return WriteFailed(std::strerror(errno));
         std::optional<std::chrono::duration<double>> duration;
         if (settings_.duration_s) duration = std::chrono::duration<double>(*settings_.duration_s);
         LogSchedule schedule(Clock::now(), std::chrono::milliseconds(settings_.period_ms),
@@ -80,6 +77,10 @@ class LogRun {
                           reference_due_ ? std::optional(request_.scale.reference) : std::nullopt,
                           settings_.registers);
         }
+        // The file's last rows handed to the disk.
+        if (writer_ && exit_code == kExitDone) {
+            if (const FileError error = writer_->Sync()) exit_code = WriteFailed(error.system_text);
+        }
         status_.Finish();
         return exit_code;
     }
@@ -98,10 +99,7 @@ class LogRun {
                          AdcVoltages(poll.codes, reference_),
                          poll.registers,
                          {}};
-        if (!WriteLine(file_, CsvRow(format_, row))) {
-            WriteFailed();
-            return false;
-        }
+        if (!Put(row)) return false;
         ++rows_;
         last_volts_ = row.volts[static_cast<std::size_t>(settings_.watch_channel)];
         status_.Update(rows_, last_volts_, missed_);
@@ -128,15 +126,29 @@ class LogRun {
         return true;
     }
 
-    int WriteFailed() {
-        status_.Message("cannot write the log: " + std::string(std::strerror(errno)));
+    // A row written whole, and on a file handed to the disk once a second.
+    bool Put(const LogRow& row) {
+        if (!writer_) {
+            if (WriteLine(CsvRow(format_, row))) return true;
+            WriteFailed(std::strerror(errno));
+            return false;
+        }
+        FileError error = writer_->Write(row);
+        if (!error) error = writer_->SyncIfDue(RowWriter::Clock::now());
+        if (!error) return true;
+        WriteFailed(error.system_text);
+        return false;
+    }
+
+    int WriteFailed(const std::string& reason) {
+        status_.Message("cannot write the log: " + reason);
         return kExitNoBoard;
     }
 
     const Request& request_;
     const LogSettings& settings_;
-    std::FILE* file_;
     CsvFormat format_;
+    std::unique_ptr<RowWriter> writer_;
     float reference_;
     LogStatus status_;
     long rows_ = 0;
@@ -158,15 +170,19 @@ int RunLog(const Request& request) {
                      first.problem == "no answer" ? "no board answers" : first.problem.c_str());
         return kExitNoBoard;
     }
-    Output output(request.log.output.empty() ? stdout
-                                             : std::fopen(request.log.output.c_str(), "wb"));
-    if (!output) {
-        std::fprintf(stderr, "kelvo-cli: cannot write %s: %s\n", request.log.output.c_str(),
-                     std::strerror(errno));
-        return kExitNoBoard;
+    const CsvFormat format{request.log.delimiter, request.log.decimal, request.log.registers};
+    std::unique_ptr<RowWriter> writer;
+    if (!request.log.output.empty()) {
+        FileError error;
+        writer = RowWriter::Create(request.log.output, format, error);
+        if (!writer) {
+            std::fprintf(stderr, "kelvo-cli: cannot write %s: %s\n", request.log.output.c_str(),
+                         error.system_text.c_str());
+            return kExitNoBoard;
+        }
     }
     CatchStopSignals();
-    return LogRun(request, output.get()).Run(first);
+    return LogRun(request, format, std::move(writer)).Run(first);
 }
 
 }  // namespace kelvo::cli

@@ -221,6 +221,24 @@ TEST_F(CliLogTest, NoBoardAtTheStartWritesNothing) {
     EXPECT_FALSE(fs::exists(LogFile()));
 }
 
+// A file that may grow no further (a full disk, as the file-size limit makes one): the log
+// ends with the reason, and the file ends in the last whole row.
+TEST_F(CliLogTest, AFullFileEndsTheLogOnAWholeRow) {
+    SimulatorProcess sim(KELVO_SIM_PATH, 3);
+    std::string command = "trap '' XFSZ; ulimit -f 4; exec " + std::string(KELVO_CLI_PATH);
+    for (const std::string& argument : OnBoard({"--period", "100", "--output", LogFile()})) {
+        command += " '" + argument + "'";
+    }
+    const Finished finished = testing::RunToEnd({"/bin/sh", "-c", command});
+    EXPECT_EQ(finished.exit_code, 1);
+    EXPECT_NE(finished.err.find("cannot write the log: File too large"), std::string::npos)
+        << finished.err;
+    const std::string text = FileText(LogFile());
+    EXPECT_LE(text.size(), 4u * 512);
+    EXPECT_GT(CsvLines(text, ',').size(), 5u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
 TEST_F(CliLogTest, DurationEndsTheLogOnSchedule) {
     SimulatorProcess sim(KELVO_SIM_PATH, 3);
     const Finished finished = Cli(OnBoard({"--period", "200", "--duration", "1"}));
