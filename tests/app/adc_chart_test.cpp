@@ -106,10 +106,7 @@ class AdcChartTest : public ::testing::Test {
   protected:
     void Start(const std::vector<std::string>& sim_options = {}) {
         sim = std::make_unique<testing::SimulatorProcess>(KELVO_SIM_PATH, 1, sim_options);
-        testing::WriteSettings(home, "[General]\nPort=COM1\n");
-        window = std::make_unique<TfrmMain>();
-        window->Timer->stop();
-        window->show();
+        window = testing::ShownWindowOnCom1(home);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }

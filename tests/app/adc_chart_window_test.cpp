@@ -9,13 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -245,22 +243,6 @@ class FileSizeLimit {
     void (*previous_signal_)(int) = nullptr;
 };
 
-// Answers the next save dialog with the path, as a user who picks that file, saves and agrees
-// to replace it.
-void AnswerSaveDialog(const QString& path) {
-    auto* look = new QTimer;
-    look->setInterval(5);
-    QObject::connect(look, &QTimer::timeout, [look, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        look->deleteLater();
-        dialog->selectFile(path);
-        // Accepted as the replace question after "Сохранить" would: yes.
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-    });
-    look->start();
-}
-
 struct FailedSaveRow {
     const char* name;
     QPushButton* AdcChartWindow::*button;
@@ -285,7 +267,7 @@ TEST_P(AdcChartFailedSaveTest, AFileNotWrittenWholeLeavesTheOldOneAndIsSaid) {
     }
     testing::MessageBoxWatcher boxes;
 
-    AnswerSaveDialog(path);
+    testing::AnswerSaveDialog(path);
     {
         const FileSizeLimit limit(16);
         (shown.*GetParam().button)->click();

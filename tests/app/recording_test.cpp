@@ -8,14 +8,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -73,29 +71,11 @@ std::optional<AdcValues> FirstAdcReply(
     return std::nullopt;
 }
 
-// Answers the next save dialog with the path, as a user who picks that file and agrees to
-// replace it.
-void AnswerSaveDialog(const QString& path) {
-    auto* look = new QTimer;
-    look->setInterval(5);
-    QObject::connect(look, &QTimer::timeout, [look, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        look->deleteLater();
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-    });
-    look->start();
-}
-
 class RecordingTest : public ::testing::Test {
   protected:
     void Start(const std::vector<std::string>& sim_options = {}) {
         sim = std::make_unique<testing::SimulatorProcess>(KELVO_SIM_PATH, 1, sim_options);
-        testing::WriteSettings(home, "[General]\nPort=COM1\n");
-        window = std::make_unique<TfrmMain>();
-        window->Timer->stop();
-        window->show();
+        window = testing::ShownWindowOnCom1(home);
         path = folder.filePath("run.csv");
     }
 
@@ -138,7 +118,7 @@ TEST_F(RecordingTest, RowsAreTheTicksReadingsAsTheBoardSentThem) {
     AdcChartWindow& chart = *window->AdcChart;
     EXPECT_EQ(chart.RecordButton->text(), "Запись…");
     EXPECT_FALSE(window->RecordingIndicator->isVisible());
-    AnswerSaveDialog(path);
+    testing::AnswerSaveDialog(path);
     chart.RecordButton->click();
     ASSERT_TRUE(window->Recording->Running());
     EXPECT_EQ(chart.RecordButton->text(), "Стоп");

@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include "main_window.h"
 
 namespace kelvo::testing {
 
@@ -84,6 +87,28 @@ AnsweringBoard::AnsweringBoard(const std::string& identity, const std::string& c
     peer_.AnswerAlways(ToBytes("?"), TerminatedText(identity));
     peer_.AnswerAlways(ToBytes("X"), TerminatedText(crystal));
     peer_.TakeAlways(ToBytes("T"), 4);  // the clock: seconds since midnight, big-endian
+}
+
+std::unique_ptr<TfrmMain> ShownWindowOnCom1(const ConfigHome& home) {
+    WriteSettings(home, "[General]\nPort=COM1\n");
+    auto window = std::make_unique<TfrmMain>();
+    window->Timer->stop();
+    window->show();
+    return window;
+}
+
+void AnswerSaveDialog(const QString& path) {
+    auto* look = new QTimer;
+    look->setInterval(5);
+    QObject::connect(look, &QTimer::timeout, [look, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        look->deleteLater();
+        dialog->selectFile(path);
+        // Accepted as the replace question after "Сохранить" would: yes.
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    });
+    look->start();
 }
 
 }  // namespace kelvo::testing

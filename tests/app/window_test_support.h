@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,10 @@
 
 #include "config_home.h"
 #include "scripted_peer.h"
+
+namespace kelvo {
+class TfrmMain;
+}
 
 namespace kelvo::testing {
 
@@ -83,5 +88,13 @@ class AnsweringBoard {
     std::string crystal_;
     ScriptedPeer peer_;
 };
+
+// The main window with COM1 as its saved port, shown, its timer stopped so that the test runs
+// the ticks.
+std::unique_ptr<TfrmMain> ShownWindowOnCom1(const ConfigHome& home);
+
+// Answers the next save dialog with the path, as a user who picks that file, saves and agrees
+// to replace it.
+void AnswerSaveDialog(const QString& path);
 
 }  // namespace kelvo::testing
