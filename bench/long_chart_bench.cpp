@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QTest>
 #include <chrono>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -23,6 +22,7 @@
 #include "csv_rows.h"
 #include "qcustomplot.h"
 #include "resident_memory.h"
+#include "window_benchmarks.h"
 
 namespace kelvo::bench {
 namespace {
@@ -163,12 +163,5 @@ BENCHMARK(RecordAMillion)
 }  // namespace kelvo::bench
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvo::bench::RunWindowBenchmarks(argc, argv);
 }

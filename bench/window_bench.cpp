@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <clocale>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "port_session.h"
 #include "resident_memory.h"
 #include "voltages.h"
+#include "window_benchmarks.h"
 #include "window_test_support.h"
 
 namespace kelvo::bench {
@@ -230,14 +230,5 @@ BENCHMARK(TickWithChart)
 }  // namespace kelvo::bench
 
 int main(int argc, char** argv) {
-    // No display needed; a platform chosen from outside still wins.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    kelvo::bench::TheBench().reset();
-    benchmark::Shutdown();
-    return 0;
+    return kelvo::bench::RunWindowBenchmarks(argc, argv, [] { kelvo::bench::TheBench().reset(); });
 }
