@@ -40,3 +40,34 @@ ensure_source_entries() {
     fi
     as_root apt-get update -qq
 }
+
+# Makes files from Debian's own source of a package, of the version the machine's binary package
+# was built from, once per machine into a cache folder outside the clone, and prints the folder
+# that holds them. Arguments: the cache's name, the binary package, its source package, and a
+# command that makes the files, given the unpacked source and the folder to put them in.
+cached_debian_source() {
+    local name=$1 binary=$2 source=$3 make=$4
+    local version cache_root work unpacked
+    version=$(dpkg-query -W -f='${source:Version}' "$binary")
+    cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/kelvo-demo
+    work="$cache_root/$name-${version//[^A-Za-z0-9.+-]/_}"
+    mkdir -p "$cache_root"
+    exec 9>"$work.lock"
+    flock 9
+    if [ ! -f "$work/.complete" ]; then
+        ensure_source_entries "$source"
+        rm -rf "$work" && mkdir -p "$work/download" "$work/source"
+        if ! (cd "$work/download" && apt-get source -qq "$source=$version" >&2); then
+            echo "Cannot get the source of $source $version from Debian's archive (apt-get" \
+                "source failed: is a deb-src entry reachable?)." >&2
+            return 1
+        fi
+        unpacked=$(find "$work/download" -mindepth 1 -maxdepth 1 -type d -name "$source-*" |
+            head -n1)
+        "$make" "$unpacked" "$work/source"
+        rm -rf "$work/download"
+        touch "$work/.complete"
+    fi
+    exec 9>&-
+    echo "$work/source"
+}
