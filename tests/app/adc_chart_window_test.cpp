@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +19,7 @@
 
 #include "adc_chart_window.h"
 #include "colour_pixels.h"
+#include "file_size_limit.h"
 #include "qcustomplot.h"
 #include "table_rows.h"
 #include "time_zone_scope.h"
@@ -220,29 +218,6 @@ TEST_F(AdcChartWindowTest, TheCsvOfKnownReadingsIsWrittenOutWithTheRegionalMark)
     EXPECT_EQ(file.readAll().toStdString(), expected) << "the regional mark is \"" << mark << '"';
 }
 
-// The kernel refuses to write a file past so many bytes (EFBIG), as a full quota would, while
-// it lives; the signal that would end the program for it is ignored meanwhile.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        previous_signal_ = signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previous_signal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit previous_{};
-    void (*previous_signal_)(int) = nullptr;
-};
-
 struct FailedSaveRow {
     const char* name;
     QPushButton* AdcChartWindow::*button;
@@ -269,7 +244,7 @@ TEST_P(AdcChartFailedSaveTest, AFileNotWrittenWholeLeavesTheOldOneAndIsSaid) {
 
     testing::AnswerSaveDialog(path);
     {
-        const FileSizeLimit limit(16);
+        const testing::FileSizeLimit limit(16);
         (shown.*GetParam().button)->click();
     }
 

@@ -4,7 +4,6 @@
 // its rows; and every way of ending the program closes the file before the board hears "Q".
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +26,7 @@
 #include "adc_chart_window.h"
 #include "adc_recording.h"
 #include "csv_rows.h"
+#include "file_size_limit.h"
 #include "language.h"
 #include "main_window.h"
 #include "panel_test_support.h"
@@ -170,27 +170,6 @@ TEST_F(RecordingTest, RowsAreTheTicksReadingsAsTheBoardSentThem) {
 // The kernel refuses bytes past a size (a full disk or quota), or the file is deleted: the
 // recording stops with a message naming the file and why, the rows before stay, and the
 // window goes on polling.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_signal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit previous_{};
-    void (*previous_signal_)(int) = nullptr;
-};
-
 struct FailureRow {
     const char* name;
     const char* reason;
@@ -207,7 +186,7 @@ TEST_P(RecordingFailureTest, StopsWithAMessageAndKeepsTheRows) {
     Tick();
     const std::string kept = Contents(path);
     if (std::string(GetParam().name) == "disk_full") {
-        const FileSizeLimit limit(kept.size() + 40);
+        const testing::FileSizeLimit limit(kept.size() + 40);
         window->TimerTimer(window.get());
     } else {
         std::filesystem::remove(path.toStdString());

@@ -4,13 +4,12 @@
 #include "row_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "file_size_limit.h"
 #include "table_rows.h"
 
 namespace kelvo {
@@ -98,15 +97,8 @@ TEST_P(RowWriterFailureTest, EndsInTheLastWholeRowAndSaysWhy) {
     ASSERT_FALSE(writer->Write(Row(0)));
     const std::string whole = CsvHeader(format) + CsvRow(format, Row(0));
     if (problem == "size_limit") {
-        rlimit previous{};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = whole.size() + 20;  // the next row is cut in the middle
-        const auto previous_signal = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &limit);
+        const testing::FileSizeLimit limit(whole.size() + 20);  // the next row cut in the middle
         error = writer->Write(Row(1));
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previous_signal);
     } else {
         fs::remove(path);
         ASSERT_FALSE(writer->Write(Row(1))) << "the system takes rows for a deleted file";
