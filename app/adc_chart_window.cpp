@@ -429,7 +429,9 @@ void AdcChartWindow::Redraw() {
     }
     TakeNewReadings();
     PlaceAxes();
-    DrawMarkers();
+    // A marker stays where it was drawn as the axis moves on: new items only when the markers
+    // kept changed.
+    if (KeptMarkers() != drawn_markers_) DrawMarkers();
     Plot->replot();
     DescribeReadings();
 }
@@ -581,6 +583,7 @@ void AdcChartWindow::SpanChosen() {
     }
     shown_up_to_ = history_.FirstNumber();
     following_ = true;
+    if (!whole) DrawMarkers();  // the whole recording's come with its points
     // Unpaused, this redraws: the whole recording, or the ring's readings from the oldest.
     PauseToggled(PauseBox->isChecked());
     if (PauseBox->isChecked()) {
@@ -588,7 +591,6 @@ void AdcChartWindow::SpanChosen() {
             FillWhole();
         } else {
             TakeNewReadings();
-            DrawMarkers();
         }
         Plot->replot();
     }
@@ -657,8 +659,7 @@ void AdcChartWindow::XChosen() {
         Plot->xAxis->setTicker(value_ticker_);
         Plot->xAxis->setLabel(tr("%1, В").arg(XList->currentText()));
         Plot->setInteractions(QCP::Interactions());
-        for (QCPAbstractItem* item : marker_items_) Plot->removeItem(item);
-        marker_items_.clear();
+        DrawMarkers();
     } else {
         Plot->xAxis->setLabel(ShowingWhole() ? tr("Время") : tr("Время до текущего момента, с"));
     }
@@ -741,24 +742,33 @@ const std::vector<LogMarker>* AdcChartWindow::WholeMarkers() const {
     return recording_ != nullptr ? &recording_->Markers() : nullptr;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> AdcChartWindow::KeptMarkers() const {
+    const std::deque<HistoryMarker>& markers = history_.Markers();
+    if (markers.empty()) return std::nullopt;
+    return std::pair(markers.front().number, markers.back().number);
+}
+
 // A marker is a dashed vertical line with its note at the top: on the time view those of the
-// readings kept, on the whole recording those of the recording or of the log opened. The
-// stretch shown holds a few hundred at most that can be read.
+// readings kept, on the whole recording those of the recording or of the log opened, in the
+// stretch shown. A few hundred at most can be read.
 void AdcChartWindow::DrawMarkers() {
     for (QCPAbstractItem* item : marker_items_) Plot->removeItem(item);
     marker_items_.clear();
+    drawn_markers_.reset();
     if (ShowingXy()) return;
-    const QCPRange time = Plot->xAxis->range();
     constexpr std::size_t kMostShown = 200;
     if (!ShowingWhole()) {
-        for (const HistoryMarker& marker : history_.Markers()) {
-            const double seconds = SecondsSince(origin_, history_.At(marker.number).taken);
-            if (time.contains(seconds) && marker_items_.size() < 2 * kMostShown) {
-                DrawMarker(seconds, marker.note);
-            }
+        // The newest; those beside the span shown lie outside the axis rectangle, not drawn.
+        const std::deque<HistoryMarker>& markers = history_.Markers();
+        const std::size_t shown = std::min(markers.size(), kMostShown);
+        for (auto marker = markers.end() - static_cast<std::ptrdiff_t>(shown);
+             marker != markers.end(); ++marker) {
+            DrawMarker(SecondsSince(origin_, history_.At(marker->number).taken), marker->note);
         }
+        drawn_markers_ = KeptMarkers();
         return;
     }
+    const QCPRange time = Plot->xAxis->range();
     const std::vector<LogMarker>* markers = WholeMarkers();
     if (markers == nullptr) return;
     const auto first = std::lower_bound(

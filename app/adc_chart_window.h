@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "adc_history.h"
@@ -123,6 +124,9 @@ class AdcChartWindow : public QWidget {
     void ShowChannels();
     void XChosen();
     void FillXy();
+    // The first and last number of the markers the history keeps, which tell whether they
+    // changed: markers only come after the newest and leave from the oldest.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> KeptMarkers() const;
     void DrawMarkers();
     void DrawMarker(double seconds, const std::string& note);
     const std::vector<LogMarker>* WholeMarkers() const;
@@ -157,6 +161,8 @@ class AdcChartWindow : public QWidget {
     struct LogLoading;
     std::unique_ptr<LogLoading> loading_;
     std::vector<QCPAbstractItem*> marker_items_;
+    // The markers the time view has drawn, by KeptMarkers; none while another view is shown.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> drawn_markers_;
     std::optional<QPointF> pointer_;  // seconds back and volts under the mouse, once it moved
 };
 
