@@ -187,9 +187,7 @@ bool LogReader::Row(const std::vector<std::string>& fields, std::vector<LogReadi
     LogReading reading;
     reading.seconds = LogTimeSeconds(time, decimal_);
     if (std::isnan(reading.seconds)) return Stop(LogProblem::Kind::BadValue);
-    if (!readings.empty() && reading.seconds < readings.back().seconds) {
-        return Stop(LogProblem::Kind::TimeBackwards);
-    }
+    if (reading.seconds < last_seconds_) return Stop(LogProblem::Kind::TimeBackwards);
     for (std::size_t channel = 0; channel < 8; ++channel) {
         const std::string& code = fields[1 + channel];
         unsigned value = 0;
@@ -203,6 +201,7 @@ bool LogReader::Row(const std::vector<std::string>& fields, std::vector<LogReadi
         reading.volts[channel] = static_cast<float>(volts);
     }
     if (note_column_ != 0) reading.note = fields[note_column_];
+    last_seconds_ = reading.seconds;
     readings.push_back(std::move(reading));
     return true;
 }

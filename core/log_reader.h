@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,8 @@ class LogReader {
     std::size_t note_column_ = 0;  // 0: none
     char delimiter_ = ',';
     std::string decimal_;
+    // The time of the last reading: the caller may take the readings of each piece away.
+    double last_seconds_ = -std::numeric_limits<double>::infinity();
     LogProblem problem_;
 };
 

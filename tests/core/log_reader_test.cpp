@@ -130,6 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                   LogProblem::Kind::BadValue, 2, 0}),
     RowName<DamageRow>);
 
+// The loader takes each piece's readings away before the next piece: a time that goes back
+// across two pieces is seen all the same.
+TEST(LogReaderTest, ATimeGoingBackAcrossPiecesIsDamage) {
+    LogReader reader;
+    std::vector<LogReading> readings;
+    const std::string first = CsvHeader(kPlain) + CsvRow(kPlain, Row(5)) + CsvRow(kPlain, Row(6));
+    ASSERT_TRUE(reader.Feed(first, readings));
+    readings.clear();
+    EXPECT_FALSE(reader.Feed(CsvRow(kPlain, Row(2)), readings));
+    EXPECT_EQ(reader.Problem().kind, LogProblem::Kind::TimeBackwards);
+    EXPECT_EQ(reader.Problem().line, 4u);
+    EXPECT_TRUE(readings.empty());
+}
+
 TEST(LogTimeTest, ReadsTheOffsetFromUtc) {
     EXPECT_DOUBLE_EQ(LogTimeSeconds("2026-03-01T14:05:09.042+03:00", "."), 1'772'363'109.042);
     EXPECT_DOUBLE_EQ(LogTimeSeconds("2026-03-01T06:05:09,042-05:00", ","), 1'772'363'109.042);
